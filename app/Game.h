@@ -1,0 +1,49 @@
+// The whole game: the world, the engine modules, the registered components, the scene data.
+// The program and the scenario tests start it the same way.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
+
+namespace kal {
+
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+
+    // Registers components, reads the scene data, starts the modules and loads the boot
+    // scene. False with a readable reason on failure.
+    bool Start(std::string& error);
+    // One frame; headless frames take the fixed frame time.
+    void Frame();
+    // Frames until the player quits or --frames is reached. Returns the exit code.
+    int Run();
+
+    World& GetWorld() { return *world_; }
+    Assets& GetAssets() { return *assets_; }
+    const Options& GetOptions() const { return options_; }
+    int64_t FrameCount() const { return frames_; }
+
+    static constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+private:
+    float NextFrameTime();
+
+    Options options_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Assets> assets_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    int64_t frames_ = 0;
+    double lastTicks_ = -1;
+};
+
+// Every component type of the engine and the game, registered once per process.
+void RegisterAllComponents();
+
+}  // namespace kal

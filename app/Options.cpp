@@ -1,0 +1,75 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace kal {
+
+const char* UsageText() {
+    return "Usage: kalvudrin [options]\n"
+           "  --help                 show this text\n"
+           "  --headless             no window, no graphics, no sound; fixed frame time\n"
+           "  --windowed             play in a window instead of full screen\n"
+           "  --frames N             stop after N frames\n"
+           "  --data-dir DIR         where the save file and cache live\n"
+           "  --settings FILE        settings file to use\n"
+           "  --now \"YYYY-MM-DD HH:MM:SS\"  start the game's clock at this local time\n"
+           "  --screenshot PATH      write a PNG of the last frame\n"
+           "  --record FILE          record every input event\n"
+           "  --replay FILE          play recorded input instead of the devices\n"
+           "  --dump-scene FILE      write the object tree as JSON at exit\n"
+           "  --assets DIR           scene data directory\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--windowed") {
+            o.windowed = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--settings") {
+            if (!value(o.settingsFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) return std::nullopt;
+        } else if (a == "--dump-scene") {
+            if (!value(o.dumpScene)) return std::nullopt;
+        } else if (a == "--now") {
+            if (!value(o.now)) return std::nullopt;
+        } else if (a == "--assets") {
+            if (!value(o.assetDir)) return std::nullopt;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace kal

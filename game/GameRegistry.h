@@ -1,0 +1,8 @@
+// Registration of every game component type.
+#pragma once
+
+namespace kal {
+
+void RegisterGameComponents();
+
+}  // namespace kal

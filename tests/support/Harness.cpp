@@ -1,0 +1,66 @@
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+#include "engine/core/Log.h"
+
+namespace kal::test {
+
+Harness::Harness() : assets("<memory>") {
+    RegisterAllComponents();
+    world.SetAssets(&assets);
+}
+
+Harness::Harness(const std::string& assetDir) : assets(assetDir) {
+    RegisterAllComponents();
+    world.SetAssets(&assets);
+    assets.LoadAll();
+}
+
+void Harness::Step(int frames, float frameTime) {
+    for (int i = 0; i < frames; ++i) world.Step(frameTime);
+}
+
+void Harness::Advance(double seconds, float frameTime) {
+    const double until = Time::unscaledTime + seconds - 1e-9;
+    while (Time::unscaledTime < until) world.Step(frameTime);
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("kal-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+GameHarness::GameHarness(Options extra) : temp_(std::make_unique<TempDir>()) {
+    Options o = std::move(extra);
+    o.headless = true;
+    if (o.dataDir.empty()) o.dataDir = temp_->Str();
+    dataDir_ = o.dataDir;
+    game_ = std::make_unique<Game>(o);
+    std::string error;
+    if (!game_->Start(error)) ADD_FAILURE() << "the game did not start: " << error;
+}
+
+GameHarness::~GameHarness() { game_.reset(); }
+
+void GameHarness::Step(int frames) {
+    for (int i = 0; i < frames; ++i) game_->Frame();
+}
+
+void GameHarness::Advance(double seconds) {
+    const double until = Time::unscaledTime + seconds - 1e-9;
+    while (Time::unscaledTime < until) game_->Frame();
+}
+
+}  // namespace kal::test
