@@ -8,7 +8,14 @@
 namespace kal {
 
 void RegisterAllComponents() {
-    // Engine modules first, then the game.
+    // Engine modules first, then the game. One line per module.
+    // [register: physics]
+    // [register: render]
+    // [register: ui]
+    // [register: input]
+    // [register: audio]
+    // [register: anim]
+    // [register: platform]
     RegisterGameComponents();
 }
 
@@ -35,6 +42,12 @@ bool Game::Start(std::string& error) {
         return false;
     }
     world_->SetAssets(assets_.get());
+    // Modules in frame order (BeginFrame, FixedStep, Render run in this order). One block each.
+    // [module: platform]
+    // [module: input]
+    // [module: physics]
+    // [module: audio]
+    // [module: render]
     if (!world_->LoadSceneNow(options_.bootScene)) {
         error = "the scene data has no scene \"" + options_.bootScene + "\"";
         return false;
@@ -61,6 +74,7 @@ int Game::Run() {
         if (options_.frames >= 0 && frames_ >= options_.frames) break;
         Frame();
     }
+    // At exit: [exit: render] screenshot, [exit: ui] scene dump
     return 0;
 }
 

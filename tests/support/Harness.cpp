@@ -10,12 +10,10 @@
 namespace kal::test {
 
 Harness::Harness() : assets("<memory>") {
-    RegisterAllComponents();
     world.SetAssets(&assets);
 }
 
 Harness::Harness(const std::string& assetDir) : assets(assetDir) {
-    RegisterAllComponents();
     world.SetAssets(&assets);
     assets.LoadAll();
 }
@@ -40,27 +38,6 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
-}
-
-GameHarness::GameHarness(Options extra) : temp_(std::make_unique<TempDir>()) {
-    Options o = std::move(extra);
-    o.headless = true;
-    if (o.dataDir.empty()) o.dataDir = temp_->Str();
-    dataDir_ = o.dataDir;
-    game_ = std::make_unique<Game>(o);
-    std::string error;
-    if (!game_->Start(error)) ADD_FAILURE() << "the game did not start: " << error;
-}
-
-GameHarness::~GameHarness() { game_.reset(); }
-
-void GameHarness::Step(int frames) {
-    for (int i = 0; i < frames; ++i) game_->Frame();
-}
-
-void GameHarness::Advance(double seconds) {
-    const double until = Time::unscaledTime + seconds - 1e-9;
-    while (Time::unscaledTime < until) game_->Frame();
 }
 
 }  // namespace kal::test

@@ -5,14 +5,14 @@
 //     h.Step(10);                      // ten frames of 1/60 s
 //     h.Advance(2.5);                  // frames until 2.5 s of game time have passed
 //
-// For whole-game scenarios, GameHarness starts the real program headless on the real assets.
+// Component types are registered by the test itself (RegisterComponent<T>() or a subsystem's
+// Register...Components()). For whole-game scenarios, see GameHarness.h.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
 
@@ -40,33 +40,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-// The real game, headless, on the real scene data, with its own data directory.
-class GameHarness {
-public:
-    explicit GameHarness(Options extra = {});
-    ~GameHarness();
-    Game& game() { return *game_; }
-    World& world() { return game_->GetWorld(); }
-    void Step(int frames = 1);
-    void Advance(double seconds);
-    // Steps until `done` holds or `maxSeconds` pass; true if it held.
-    template <class F>
-    bool StepUntil(F done, double maxSeconds = 30) {
-        const double until = Time::unscaledTime + maxSeconds;
-        while (!done()) {
-            if (Time::unscaledTime >= until) return false;
-            Step();
-        }
-        return true;
-    }
-    const std::string& DataDir() const { return dataDir_; }
-
-private:
-    std::unique_ptr<TempDir> temp_;
-    std::string dataDir_;
-    std::unique_ptr<Game> game_;
 };
 
 }  // namespace kal::test
