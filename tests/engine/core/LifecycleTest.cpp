@@ -1,0 +1,182 @@
+// The lifecycle rules every game component relies on.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "support/Harness.h"
+
+namespace kal {
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Probe : Component {
+    KAL_COMPONENT(Probe)
+    std::string label = "p";
+    void Note(const char* what) {
+        if (journal) journal->push_back(label + ":" + what);
+    }
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    static void Describe(TypeBuilder<Probe>& t) { t.Field("label", &Probe::label); }
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterComponent<Probe>();
+        journal = &log;
+    }
+    void TearDown() override { journal = nullptr; }
+    std::vector<std::string> Take() { return std::exchange(log, {}); }
+    using V = std::vector<std::string>;
+    std::vector<std::string> log;
+    test::Harness h;
+};
+
+TEST_F(Lifecycle, AddComponentOnActiveObjectAwakesAtOnceAndStartsBeforeFirstUpdate) {
+    GameObject* go = h.world.CreateObject("A");
+    go->AddComponent<Probe>();
+    EXPECT_EQ(Take(), (V{"p:Awake", "p:OnEnable"}));
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:Start", "p:Update"}));
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:Update"}));
+}
+
+TEST_F(Lifecycle, ObjectCreatedInactiveAwakesOnlyWhenActivated) {
+    h.assets.AddTemplate(R"({"name": "T", "active": false, "components": [{"type": "Probe"}]})");
+    GameObject* go = h.world.Instantiate("T");
+    h.Step(3);
+    EXPECT_TRUE(Take().empty());
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (V{"p:Awake", "p:OnEnable"}));
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:Start", "p:Update"}));
+}
+
+TEST_F(Lifecycle, DisablingTheComponentAndDeactivatingTheObjectBothPauseWithoutRepeatingAwakeOrStart) {
+    GameObject* go = h.world.CreateObject("A");
+    auto* p = go->AddComponent<Probe>();
+    h.Step();
+    Take();
+    p->SetEnabled(false);
+    h.Step();
+    p->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:OnDisable", "p:OnEnable", "p:Update"}));
+    go->SetActive(false);
+    h.Step();
+    go->SetActive(true);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:OnDisable", "p:OnEnable", "p:Update"}));
+    // A disabled component under a deactivated object: nothing on reactivation.
+    p->SetEnabled(false);
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_EQ(Take(), (V{"p:OnDisable"}));
+}
+
+TEST_F(Lifecycle, StartRunsOnlyOnceAndOnlyWhileEnabled) {
+    h.assets.AddTemplate(R"({"name": "T", "components": [{"type": "Probe", "enabled": false}]})");
+    GameObject* go = h.world.Instantiate("T");
+    EXPECT_EQ(Take(), (V{"p:Awake"}));  // Awake even while disabled
+    h.Step(2);
+    EXPECT_TRUE(Take().empty());
+    go->GetComponent<Probe>()->SetEnabled(true);
+    h.Step();
+    go->GetComponent<Probe>()->SetEnabled(false);
+    go->GetComponent<Probe>()->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:OnEnable", "p:Start", "p:Update", "p:OnDisable", "p:OnEnable", "p:Update"}));
+}
+
+TEST_F(Lifecycle, ChildrenWakeAfterTheirParentWithAllReferencesInPlace) {
+    h.assets.AddTemplate(R"({"name": "T", "components": [{"type": "Probe", "label": "root"}],
+        "children": [{"name": "C", "components": [{"type": "Probe", "label": "child"}]}]})");
+    h.world.Instantiate("T");
+    EXPECT_EQ(Take(), (V{"root:Awake", "root:OnEnable", "child:Awake", "child:OnEnable"}));
+}
+
+TEST_F(Lifecycle, DestroyHidesAtOnceAndRunsHooksAtTheEndOfTheFrame) {
+    struct Killer : Component {
+        KAL_COMPONENT(Killer)
+        Ref<GameObject> victim;
+        bool seenAfter = true;
+        void Update() override {
+            if (!victim) return;
+            Destroy(victim.Get());
+            seenAfter = GameObject::Find("Victim") != nullptr;
+            if (journal) journal->push_back("destroyed");
+        }
+        static void Describe(TypeBuilder<Killer>&) {}
+    };
+    RegisterComponent<Killer>();
+    GameObject* victim = h.world.CreateObject("Victim");
+    victim->AddComponent<Probe>();
+    GameObject* child = h.world.CreateObject("Child", &victim->transform);
+    child->AddComponent<Probe>()->label = "c";
+    h.Step();
+    Take();
+    auto* k = h.world.CreateObject("K")->AddComponent<Killer>();
+    k->victim = victim;
+    h.Step();
+    EXPECT_FALSE(k->seenAfter);
+    const V got = Take();
+    // The victim's own Update ran before the killer's; then the hooks at the end of the frame.
+    EXPECT_EQ(got, (V{"p:Update", "c:Update", "destroyed", "p:OnDisable", "p:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_FALSE(k->victim);
+    EXPECT_EQ(h.world.ObjectCount(), 1u);
+}
+
+TEST_F(Lifecycle, FindSeesActiveObjectsOnlyWhileChildPathsSeeInactiveOnes) {
+    h.assets.AddTemplate(R"({"name": "Panel", "children": [
+        {"name": "Buttons", "active": false, "children": [{"name": "Play"}]}]})");
+    GameObject* panel = h.world.Instantiate("Panel");
+    panel->name = "Panel";
+    EXPECT_EQ(GameObject::Find("Panel"), panel);
+    EXPECT_EQ(GameObject::Find("Play"), nullptr);
+    EXPECT_EQ(GameObject::Find("Panel/Buttons/Play"), nullptr);
+    Transform* play = panel->transform.Find("Buttons/Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_FALSE(play->gameObject->ActiveInHierarchy());
+    EXPECT_TRUE(play->gameObject->ActiveSelf());
+    play->Parent()->gameObject->SetActive(true);
+    EXPECT_EQ(GameObject::Find("Play"), play->gameObject);
+    EXPECT_EQ(GameObject::Find("Panel/Buttons/Play"), play->gameObject);
+    EXPECT_EQ(panel->transform.Find("Buttons/Missing"), nullptr);
+}
+
+TEST_F(Lifecycle, TagsFindActiveObjectsOnly) {
+    GameObject* a = h.world.CreateObject("A");
+    GameObject* b = h.world.CreateObject("B");
+    a->tag = b->tag = "Adress";
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Adress"), (std::vector<GameObject*>{a}));
+    EXPECT_EQ(GameObject::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(Lifecycle, GetComponentsInChildrenWalksDepthFirstAndSkipsInactiveUnlessAsked) {
+    GameObject* root = h.world.CreateObject("R");
+    root->AddComponent<Probe>()->label = "r";
+    GameObject* a = h.world.CreateObject("A", &root->transform);
+    a->AddComponent<Probe>()->label = "a";
+    GameObject* a1 = h.world.CreateObject("A1", &a->transform);
+    a1->AddComponent<Probe>()->label = "a1";
+    GameObject* b = h.world.CreateObject("B", &root->transform);
+    b->AddComponent<Probe>()->label = "b";
+    b->SetActive(false);
+    auto labels = [](const std::vector<Probe*>& v) {
+        std::vector<std::string> out;
+        for (auto* p : v) out.push_back(p->label);
+        return out;
+    };
+    EXPECT_EQ(labels(root->GetComponentsInChildren<Probe>()), (V{"r", "a", "a1"}));
+    EXPECT_EQ(labels(root->GetComponentsInChildren<Probe>(true)), (V{"r", "a", "a1", "b"}));
+}
+
+}  // namespace
+}  // namespace kal
