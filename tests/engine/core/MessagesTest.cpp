@@ -22,10 +22,15 @@ struct Receiver : Component {
     }
 };
 
+int otherPingsTotal = 0;
+
 struct Other : Component {
     KAL_COMPONENT(Other)
     int pings = 0;
-    void Ping() { ++pings; }
+    void Ping() {
+        ++pings;
+        ++otherPingsTotal;
+    }
     static void Describe(TypeBuilder<Other>& t) { t.Method("Ping", &Other::Ping); }
 };
 
@@ -92,9 +97,13 @@ TEST_F(Messages, InvokeRepeatingFiresAtEachIntervalUntilCancelled) {
 TEST_F(Messages, DelayedCallsOfADestroyedComponentNeverRun) {
     r->Invoke("Tick", 0.2f);
     r->InvokeRepeating("Ping", 0.1f, 0.1f);
+    o->InvokeRepeating("Ping", 0.1f, 0.1f);
+    otherPingsTotal = 0;
+    Ref<Receiver> weak(r);
     Destroy(go);
     h.Advance(1);
-    EXPECT_EQ(o->pings, 0);
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(otherPingsTotal, 0);
     // The object is gone; its components with it.
     EXPECT_EQ(h.world.ObjectCount(), 0u);
 }
