@@ -29,6 +29,9 @@ class Canvas : public Component {
     bool IsRootCanvas() const;
 
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    ~Canvas() override;
 };
 
 }  // namespace kal

@@ -18,7 +18,12 @@ public:
     Color color = Color::White();
     bool raycastTarget = true;
 
-    static void Describe(TypeBuilder<Graphic>& t);
+    // Adds the Graphic fields to a widget's description.
+    template <class C>
+    static void DescribeGraphic(TypeBuilder<C>& t) {
+        t.Field("color", static_cast<Color C::*>(&C::color))
+            .Field("raycastTarget", static_cast<bool C::*>(&C::raycastTarget));
+    }
     void Awake() override;
 
     RectTransform* Rect() const;

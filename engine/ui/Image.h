@@ -12,10 +12,14 @@ class Texture;
 
 class Image : public Graphic {
     KAL_COMPONENT(Image)
-    // The picture; null draws plain colour. Set by code (pictures come from the render module).
+    // The picture; null draws plain colour.
     std::shared_ptr<Texture> sprite;
+    // A PNG or JPEG below the asset directory (for example "pictures/Logo.png") loaded into
+    // `sprite` when the image wakes; a path that leaves the asset directory is refused.
+    std::string picture;
 
     static void Describe(TypeBuilder<Image>& t);
+    void Awake() override;
 };
 
 }  // namespace kal

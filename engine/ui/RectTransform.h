@@ -2,9 +2,9 @@
 //
 // A RectTransform sits beside the object's Transform. UI space is the canvas's reference space:
 // units of the canvas reference size (640 x 360 scaled to the window), origin at the canvas's
-// bottom-left corner, y up. The Transform's local position is kept in step as an output of the
-// layout; the RectTransform's own fields are the source of truth, so move UI objects through
-// SetPosition / anchoredPosition, not through the Transform.
+// bottom-left corner, y up. The UI does not read or write the object's Transform: move UI
+// objects through SetPosition / SetLocalPosition / anchoredPosition. Rectangles are computed
+// from the fields on every query (cost: the depth of the object below its canvas).
 //
 // Layout follows the usual anchor model:
 //   anchor box   = parent rect spanned by anchorMin .. anchorMax (fractions of the parent rect)
@@ -31,7 +31,9 @@ struct UiRect {
     Vec2 Max() const { return {x + width, y + height}; }
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 Size() const { return {width, height}; }
-    bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool Contains(const Vec2& p) const {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
     bool operator==(const UiRect&) const = default;
 };
 

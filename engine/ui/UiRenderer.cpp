@@ -1,0 +1,372 @@
+// UI drawing. Sections: shaders and GL objects; the glyph atlas; batching; the canvas walk.
+#include "engine/ui/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiInternal.h"
+
+#if KAL_UI_HAS_RENDER
+#include <epoxy/gl.h>
+
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/Texture.h"
+#endif
+
+namespace kal {
+
+#if KAL_UI_HAS_RENDER
+
+// ---- shaders and GL objects ------------------------------------------------------------------
+
+namespace {
+
+const char* kVertexBody = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uWindow;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uWindow * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uCoverage;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+struct Vertex {
+    float x, y, u, v;
+    float r, g, b, a;
+};
+
+GLuint Compile(GLenum kind, const std::string& source) {
+    GLuint s = glCreateShader(kind);
+    const char* src = source.c_str();
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char logText[1024] = {};
+        glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
+        log::Error(std::string("ui: shader does not compile: ") + logText);
+    }
+    return s;
+}
+
+constexpr int kAtlasSize = 1024;
+constexpr int kSolidPatch = 3;
+constexpr float kSolidUv = 1.5f / float(kAtlasSize);  // the middle of the solid patch
+
+struct GlyphKey {
+    char32_t cp;
+    int px;
+    bool bold;
+    bool operator<(const GlyphKey& o) const { return std::tie(cp, px, bold) < std::tie(o.cp, o.px, o.bold); }
+};
+struct AtlasGlyph {
+    int x = 0, y = 0, w = 0, h = 0;
+    int bearingX = 0, bearingY = 0;
+    bool ok = false;
+};
+
+}  // namespace
+
+struct UiRenderer::Gpu {
+    // GL names belong to one context; a new context (or none) makes them stale.
+    uint64_t context = 0;
+    GLuint program = 0, vao = 0, vbo = 0, atlas = 0;
+    GLint uWindow = -1, uTexture = -1, uCoverage = -1;
+    bool failed = false;
+    // Atlas packing: shelves from the top.
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::map<GlyphKey, AtlasGlyph> glyphs;
+    // The batch being filled.
+    std::vector<Vertex> vertices;
+    GLuint batchTexture = 0;
+    bool batchCoverage = false;
+    bool batchClipped = false;
+    int clip[4] = {0, 0, 0, 0};
+    int quads = 0;
+
+    bool Init() {
+        context = render::GlContextGeneration();
+        const bool es = !epoxy_is_desktop_gl();
+        const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+        GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody);
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            log::Error("ui: the UI shader program does not link; the UI is not drawn");
+            return false;
+        }
+        uWindow = glGetUniformLocation(program, "uWindow");
+        uTexture = glGetUniformLocation(program, "uTexture");
+        uCoverage = glGetUniformLocation(program, "uCoverage");
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+        glBindVertexArray(0);
+        // The atlas keeps a solid 3 x 3 patch at its corner, so plain images batch with text.
+        std::vector<uint8_t> empty(size_t(kAtlasSize) * kAtlasSize, 0);
+        for (int y = 0; y < kSolidPatch; ++y)
+            for (int x = 0; x < kSolidPatch; ++x) empty[size_t(y * kAtlasSize + x)] = 255;
+        atlas = MakeTexture(kAtlasSize, kAtlasSize, GL_R8, GL_RED, empty.data());
+        shelfX = kSolidPatch + 1;
+        return true;
+    }
+
+    static GLuint MakeTexture(int w, int h, GLint internal, GLenum format, const void* data) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, w, h, 0, format, GL_UNSIGNED_BYTE, data);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return t;
+    }
+
+    ~Gpu() {
+        if (!program || context != render::GlContextGeneration() || !render::GlContextCurrent()) return;
+        glDeleteProgram(program);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vbo);
+        glDeleteTextures(1, &atlas);
+    }
+
+    // ---- the glyph atlas ---------------------------------------------------------------------
+
+    // Finds or adds a glyph; when the atlas is full it starts over (after drawing what is queued).
+    AtlasGlyph Glyph(Font& font, char32_t cp, int px, bool bold) {
+        const GlyphKey key{cp, px, bold};
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second;
+        GlyphBitmap bm;
+        AtlasGlyph g;
+        if (!font.Rasterise(cp, float(px), bm)) return glyphs[key] = g;
+        g.w = bm.width;
+        g.h = bm.height;
+        g.bearingX = bm.bearingX;
+        g.bearingY = bm.bearingY;
+        if (g.w == 0 || g.h == 0 || g.w + 2 > kAtlasSize || g.h + 2 > kAtlasSize) {
+            g.ok = g.w == 0 || g.h == 0;
+            return glyphs[key] = g;
+        }
+        if (shelfX + g.w + 1 > kAtlasSize) {
+            shelfX = 0;
+            shelfY += shelfH + 1;
+            shelfH = 0;
+        }
+        if (shelfY + g.h + 1 > kAtlasSize) {
+            Flush();
+            glyphs.clear();
+            shelfX = shelfH = 0;
+            shelfY = kSolidPatch + 1;  // below the solid patch
+        }
+        g.x = shelfX;
+        g.y = shelfY;
+        shelfX += g.w + 1;
+        shelfH = std::max(shelfH, g.h);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, bm.coverage.data());
+        g.ok = true;
+        return glyphs[key] = g;
+    }
+
+    // ---- batching ----------------------------------------------------------------------------
+
+    void Flush() {
+        if (vertices.empty()) return;
+        if (batchClipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(clip[0], clip[1], std::max(0, clip[2]), std::max(0, clip[3]));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glUniform1i(uCoverage, batchCoverage ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        vertices.clear();
+    }
+
+    void Use(GLuint texture, bool coverage, const ui::Visit& v) {
+        int c[4] = {0, 0, 0, 0};
+        if (v.clipped) {
+            c[0] = int(std::floor(v.clip.x * v.scale));
+            c[1] = int(std::floor(v.clip.y * v.scale));
+            c[2] = int(std::ceil((v.clip.x + v.clip.width) * v.scale)) - c[0];
+            c[3] = int(std::ceil((v.clip.y + v.clip.height) * v.scale)) - c[1];
+        }
+        const bool same = texture == batchTexture && coverage == batchCoverage && v.clipped == batchClipped &&
+                          (!v.clipped || std::memcmp(c, clip, sizeof c) == 0);
+        if (same) return;
+        Flush();
+        batchTexture = texture;
+        batchCoverage = coverage;
+        batchClipped = v.clipped;
+        std::memcpy(clip, c, sizeof c);
+    }
+
+    // A quad in window pixels; uv (u0, v0) at the top-left corner.
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+              const Color& c) {
+        const Vertex bl{x0, y0, u0, v1, c.r, c.g, c.b, c.a}, br{x1, y0, u1, v1, c.r, c.g, c.b, c.a};
+        const Vertex tl{x0, y1, u0, v0, c.r, c.g, c.b, c.a}, tr{x1, y1, u1, v0, c.r, c.g, c.b, c.a};
+        vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
+        ++quads;
+    }
+};
+
+namespace {
+
+Color Clamped(const Color& c) {
+    return {math::Clamp01(c.r), math::Clamp01(c.g), math::Clamp01(c.b), math::Clamp01(c.a)};
+}
+
+// ---- the canvas walk -----------------------------------------------------------------------
+
+void DrawImage(UiRenderer::Gpu& gpu, Image& image, const ui::Visit& v) {
+    const Color c = Clamped(image.DrawColor());
+    if (c.a <= 0) return;
+    const UiRect& r = v.rect;
+    const float x0 = r.x * v.scale, y0 = r.y * v.scale, x1 = (r.x + r.width) * v.scale,
+                y1 = (r.y + r.height) * v.scale;
+    GLuint picture = 0;
+    if (image.sprite && image.sprite->Width() > 0) picture = image.sprite->GlName();
+    if (picture) {
+        gpu.Use(picture, false, v);
+        gpu.Quad(x0, y0, x1, y1, 0, 0, 1, 1, c);
+    } else {
+        gpu.Use(gpu.atlas, true, v);
+        gpu.Quad(x0, y0, x1, y1, kSolidUv, kSolidUv, kSolidUv, kSolidUv, c);
+    }
+}
+
+void DrawText(UiRenderer::Gpu& gpu, Text& text, const ui::Visit& v) {
+    const Color c = Clamped(text.DrawColor());
+    if (c.a <= 0 || text.text.empty() || text.fontSize <= 0) return;
+    Font* font = Font::Get(text.bold);
+    if (!font) return;
+    const int px = std::max(1, int(std::lround(float(text.fontSize) * v.scale)));
+    const UiRect r{v.rect.x * v.scale, v.rect.y * v.scale, v.rect.width * v.scale, v.rect.height * v.scale};
+    const auto lines =
+        ui::BreakLines(*font, DecodeUtf8(text.text), float(px), text.wrap ? std::max(1.0f, r.width) : 0);
+    const auto origins = ui::PlaceLines(lines, r, text.alignment, float(px) * text.lineSpacing,
+                                        font->Ascender(float(px)), font->Descender(float(px)));
+    gpu.Use(gpu.atlas, true, v);
+    const float inv = 1.0f / float(kAtlasSize);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float pen = std::round(origins[i].x);
+        const float baseline = std::round(origins[i].y);
+        const std::u32string& s = lines[i].text;
+        for (size_t k = 0; k < s.size(); ++k) {
+            const AtlasGlyph g = gpu.Glyph(*font, s[k], px, text.bold);
+            // A full atlas starts over and flushes, which may have changed the batch.
+            gpu.Use(gpu.atlas, true, v);
+            if (g.ok && g.w > 0) {
+                const float x0 = std::round(pen) + float(g.bearingX), y1 = baseline + float(g.bearingY);
+                gpu.Quad(x0, y1 - float(g.h), x0 + float(g.w), y1, float(g.x) * inv, float(g.y) * inv,
+                         float(g.x + g.w) * inv, float(g.y + g.h) * inv, c);
+            }
+            pen += font->Advance(s[k], float(px));
+            if (k + 1 < s.size()) pen += font->Kerning(s[k], s[k + 1], float(px));
+        }
+    }
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() : gpu_(std::make_unique<Gpu>()) {}
+UiRenderer::~UiRenderer() = default;
+
+void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
+    if (gpu_->program && gpu_->context != render::GlContextGeneration()) {
+        gpu_->program = 0;  // names of a lost context: nothing to delete
+        gpu_ = std::make_unique<Gpu>();
+    }
+    Gpu& gpu = *gpu_;
+    if (gpu.failed) return;
+    if (!gpu.program && !gpu.Init()) {
+        gpu.failed = true;
+        return;
+    }
+    glViewport(0, 0, windowWidth, windowHeight);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(gpu.program);
+    glUniform2f(gpu.uWindow, float(windowWidth), float(windowHeight));
+    glUniform1i(gpu.uTexture, 0);
+    glBindVertexArray(gpu.vao);
+    gpu.quads = 0;
+    gpu.batchTexture = 0;
+    ui::Walk(&world, [&](const ui::Visit& v) {
+        for (const auto& c : v.object->Components()) {
+            if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+            if (auto* image = dynamic_cast<Image*>(c.get()))
+                DrawImage(gpu, *image, v);
+            else if (auto* text = dynamic_cast<Text*>(c.get()))
+                DrawText(gpu, *text, v);
+        }
+    });
+    gpu.Flush();
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    lastQuads_ = gpu.quads;
+}
+
+#else
+
+struct UiRenderer::Gpu {};
+UiRenderer::UiRenderer() = default;
+UiRenderer::~UiRenderer() = default;
+void UiRenderer::Draw(const World&, int, int) {}
+
+#endif
+
+}  // namespace kal
