@@ -66,7 +66,7 @@ public:
     static bool AnyKeyDown();
 
     static int TouchCount();
-    // i in [0, TouchCount()); out of range gives a default Touch.
+    // i in [0, TouchCount()); out of range gives a Canceled touch at (0, 0).
     static Touch GetTouch(int i);
     // When true (the default), the first real touch also acts as "mouse 0" and moves the mouse
     // position. The game turns it off so that a touch never presses a mouse button.
@@ -116,6 +116,7 @@ struct InputEvent {
     int button = 0;  // mouse or controller button, or controller axis number
     int finger = 0;  // the source's own finger number; ids handed to the game are GetTouch's
     Vec2 position{0, 0};
+    bool hasPosition = true;  // mouse buttons: false keeps the current mouse position
     Vec2 delta{0, 0};
     float value = 0;
 };

@@ -1,0 +1,147 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace kal {
+
+// ---- bindings in data -----------------------------------------------------------------------
+
+Vec3 AnimatorBinding::Evaluate(float v) const {
+    const float span = max - min;
+    const float t = span != 0 ? (v - min) / span : (v >= max ? 1.0f : 0.0f);
+    return math::Blend(from, to, std::isfinite(t) ? t : 0.0f);
+}
+
+namespace {
+
+std::string ReadVec3(const Json& j, const char* key, Vec3& out) {
+    if (!j.contains(key)) return {};
+    const Json& v = j[key];
+    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        return std::string("\"") + key + "\" must be [x, y, z]";
+    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    return {};
+}
+
+std::string ReadFloat(const Json& j, const char* key, float& out) {
+    if (!j.contains(key)) return {};
+    if (!j[key].is_number()) return std::string("\"") + key + "\" must be a number";
+    out = j[key].get<float>();
+    return std::isfinite(out) ? std::string() : std::string("\"") + key + "\" must be finite";
+}
+
+}  // namespace
+
+std::string FieldCodec<AnimatorBinding>::Read(const Json& v, AnimatorBinding& out, FieldContext&) {
+    if (!v.is_object()) return "expected an object with parameter, object, property, min, max, from, to";
+    for (const auto& [key, value] : v.items())
+        if (key != "parameter" && key != "object" && key != "property" && key != "min" && key != "max" &&
+            key != "from" && key != "to" && key != "additive")
+            return "unknown key \"" + key + "\"";
+    if (!v.contains("parameter") || !v["parameter"].is_string() || v["parameter"].get<std::string>().empty())
+        return "\"parameter\" must name a parameter";
+    out.parameter = v["parameter"].get<std::string>();
+    if (v.contains("object") && !v["object"].is_string()) return "\"object\" must be a child path";
+    out.object = v.value("object", std::string());
+    const std::string property = v.value("property", std::string("rotation"));
+    if (property == "rotation") out.property = AnimatorBinding::Property::Rotation;
+    else if (property == "position") out.property = AnimatorBinding::Property::Position;
+    else return "\"property\" must be \"rotation\" or \"position\"";
+    if (v.contains("additive") && !v["additive"].is_boolean()) return "\"additive\" must be true or false";
+    out.additive = v.value("additive", false);
+    for (const std::string& e : {ReadFloat(v, "min", out.min), ReadFloat(v, "max", out.max),
+                                 ReadVec3(v, "from", out.from), ReadVec3(v, "to", out.to)})
+        if (!e.empty()) return e;
+    if (out.min == out.max) return "\"min\" and \"max\" must differ";
+    return {};
+}
+
+Json FieldCodec<AnimatorBinding>::Write(const AnimatorBinding& b) {
+    return Json{{"parameter", b.parameter},
+                {"object", b.object},
+                {"property", b.property == AnimatorBinding::Property::Rotation ? "rotation" : "position"},
+                {"min", b.min},
+                {"max", b.max},
+                {"from", Json::array({b.from.x, b.from.y, b.from.z})},
+                {"to", Json::array({b.to.x, b.to.y, b.to.z})},
+                {"additive", b.additive}};
+}
+
+std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::map<std::string, float>& out,
+                                                           FieldContext&) {
+    if (!v.is_object()) return "expected an object of parameter names and numbers";
+    out.clear();
+    for (const auto& [key, value] : v.items()) {
+        if (!value.is_number()) return "parameter \"" + key + "\" must be a number";
+        out[key] = value.get<float>();
+    }
+    return {};
+}
+
+Json FieldCodec<std::map<std::string, float>>::Write(const std::map<std::string, float>& m) {
+    Json j = Json::object();
+    for (const auto& [k, v] : m) j[k] = v;
+    return j;
+}
+
+// ---- animator -------------------------------------------------------------------------------
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+    t.Field("parameters", &Animator::parameters).Field("bindings", &Animator::bindings);
+}
+
+void Animator::SetFloat(const std::string& name, float value) {
+    parameters[name] = std::isfinite(value) ? value : 0.0f;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    auto it = parameters.find(name);
+    return it == parameters.end() ? 0.0f : it->second;
+}
+
+bool Animator::HasParameter(const std::string& name) const { return parameters.count(name) != 0; }
+
+void Animator::Awake() { ResolveTargets(); }
+
+void Animator::LateUpdate() { ApplyPose(); }
+
+// Rest poses are taken once, so additive bindings never accumulate frame after frame.
+void Animator::ResolveTargets() {
+    resolved_ = true;
+    targets_.clear();
+    for (const AnimatorBinding& b : bindings) {
+        Target t;
+        Transform* tr = b.object.empty() || b.object == "." ? transform : transform->Find(b.object);
+        if (!tr) {
+            log::Error("Animator on \"" + Name() + "\": no child \"" + b.object + "\" for parameter \"" +
+                       b.parameter + "\"");
+        } else {
+            t.object = tr->gameObject;
+            t.restPosition = tr->LocalPosition();
+            t.restRotation = tr->LocalRotation();
+        }
+        targets_.push_back(t);
+    }
+}
+
+void Animator::ApplyPose() {
+    if (!resolved_ || targets_.size() != bindings.size()) ResolveTargets();
+    for (size_t i = 0; i < bindings.size(); ++i) {
+        GameObject* go = targets_[i].object.Get();
+        if (!go) continue;
+        const AnimatorBinding& b = bindings[i];
+        const Vec3 v = b.Evaluate(GetFloat(b.parameter));
+        Transform& tr = go->transform;
+        if (b.property == AnimatorBinding::Property::Rotation)
+            tr.SetLocalRotation(b.additive ? targets_[i].restRotation * math::Euler(v) : math::Euler(v));
+        else
+            tr.SetLocalPosition(b.additive ? targets_[i].restPosition + v : v);
+    }
+}
+
+void RegisterAnimComponents() { RegisterComponent<Animator>(); }
+
+}  // namespace kal
