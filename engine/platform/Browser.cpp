@@ -1,0 +1,49 @@
+#include "engine/platform/Browser.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/Log.h"
+
+namespace kal::Browser {
+namespace {
+std::function<void(const std::string&)> opener;
+
+bool StartsWithNoCase(const std::string& s, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+}  // namespace
+
+bool IsWebAddress(const std::string& url) {
+    size_t hostStart;
+    if (StartsWithNoCase(url, "https://")) hostStart = 8;
+    else if (StartsWithNoCase(url, "http://")) hostStart = 7;
+    else return false;
+    if (url.size() <= hostStart || url[hostStart] == '/') return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F;
+    });
+}
+
+bool OpenUrl(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        log::Warn("not opening \"" + url + "\": only http and https addresses are opened");
+        return false;
+    }
+    if (opener) {
+        opener(url);
+        return true;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) log::Warn(std::string("cannot open a browser: ") + SDL_GetError());
+    return true;
+}
+
+void SetOpener(std::function<void(const std::string&)> o) { opener = std::move(o); }
+
+}  // namespace kal::Browser

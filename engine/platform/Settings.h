@@ -1,0 +1,51 @@
+// The game's settings file: the values that are configuration rather than scene data (the
+// advertising identifier, the catalogue address, picture and social page addresses).
+//
+// The file is a JSON object; every key is optional and a missing key keeps its default:
+//   { "adsGameId": "1234567", "adsTestMode": true,
+//     "catalogueUrl": "https://.../OutdoorDatabase",
+//     "vehiclePictureUrls": ["https://.../MT0001.jpg", ... six addresses],
+//     "socialUrls": { "instagram": "...", "facebook": "...", "youtube": "...",
+//                     "twitter": "...", "tiktok": "..." } }
+// Unknown keys are errors, so a misspelt key does not go unnoticed.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kal {
+
+struct Settings {
+    // The advertising service's game identifier (seven decimal digits). The default is a test
+    // identifier that never earns anything; a release build's settings file names the real one.
+    std::string adsGameId = "0000000";
+    bool adsTestMode = true;
+    // The billboard catalogue; its last path part must be "OutdoorDatabase". A file:// address
+    // is accepted here only (for a catalogue kept on the device).
+    std::string catalogueUrl = "https://downloads.tobrel.example/kalvudrin/OutdoorDatabase";
+    // One picture address per stock index 0-5 (opened by the purchase panel's share action).
+    std::array<std::string, 6> vehiclePictureUrls = {
+        "https://downloads.tobrel.example/kalvudrin/MT0001.jpg",
+        "https://downloads.tobrel.example/kalvudrin/MT0002.jpg",
+        "https://downloads.tobrel.example/kalvudrin/MT0003.jpg",
+        "https://downloads.tobrel.example/kalvudrin/BCM1.jpg",
+        "https://downloads.tobrel.example/kalvudrin/CR1.jpg",
+        "https://downloads.tobrel.example/kalvudrin/CR2.jpg"};
+    std::string instagramUrl = "https://www.instagram.com/tobrelgames";
+    std::string facebookUrl = "https://www.facebook.com/tobrelgames";
+    std::string youtubeUrl = "https://www.youtube.com/@tobrelgames";
+    std::string twitterUrl = "https://twitter.com/tobrelgames";
+    std::string tiktokUrl = "https://www.tiktok.com/@tobrelgames";
+
+    // The settings in force (defaults until the app loads a file).
+    static Settings& Current();
+};
+
+// Reads a settings file over the defaults. False with an error naming the file and the key on a
+// malformed file (bad JSON, unknown key, wrong value type, bad address); `out` is then unchanged.
+bool LoadSettings(const std::string& file, Settings& out, std::string& error);
+// Parses settings text; `source` names it in errors.
+bool ParseSettings(const std::string& text, const std::string& source, Settings& out,
+                   std::string& error);
+
+}  // namespace kal

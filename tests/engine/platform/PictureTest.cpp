@@ -1,0 +1,110 @@
+// Pictures: PNG round trip, JPEG decoding, and refusal of corrupt, truncated or oversized data.
+#include "engine/platform/Picture.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+
+using namespace kal;
+
+namespace {
+
+Picture Gradient(int w, int h) {
+    Picture p{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* px = &p.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            px[0] = static_cast<uint8_t>(x * 9), px[1] = static_cast<uint8_t>(y * 7), px[2] = 200,
+            px[3] = static_cast<uint8_t>(x + y);
+        }
+    return p;
+}
+
+std::vector<uint8_t> Jpeg(int w, int h) {
+    const Picture p = Gradient(w, h);
+    tjhandle tj = tjInitCompress();
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(tj, p.rgba.data(), w, 0, h, TJPF_RGBA, &buf, &size, TJSAMP_444, 95, 0), 0);
+    std::vector<uint8_t> out(buf, buf + size);
+    tjFree(buf);
+    tjDestroy(tj);
+    return out;
+}
+
+}  // namespace
+
+TEST(Picture, PngRoundTripIsExact) {
+    const Picture p = Gradient(33, 17);
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(p, png, error)) << error;
+    Picture back;
+    ASSERT_TRUE(DecodePicture(png, back, error)) << error;
+    EXPECT_EQ(back.width, 33);
+    EXPECT_EQ(back.height, 17);
+    EXPECT_EQ(back.rgba, p.rgba);
+}
+
+TEST(Picture, DecodesJpegByContent) {
+    Picture back;
+    std::string error;
+    ASSERT_TRUE(DecodePicture(Jpeg(16, 8), back, error)) << error;
+    EXPECT_EQ(back.width, 16);
+    EXPECT_EQ(back.height, 8);
+    EXPECT_NEAR(back.rgba[2], 200, 6);  // blue of the first pixel, lossy
+    EXPECT_EQ(back.rgba[3], 255);
+}
+
+TEST(Picture, RefusesBadPictures) {
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Gradient(64, 64), png, error));
+    const auto jpeg = Jpeg(64, 64);
+    auto flipped = png;
+    flipped[flipped.size() / 2] ^= 0xFF;
+    auto jpegFlipped = jpeg;
+    for (size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 40; ++i) jpegFlipped[i] = 0xFF;
+    PictureLimits small;
+    small.maxWidth = 32;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        PictureLimits limits;
+    };
+    const Case cases[] = {
+        {"empty", {}, {}},
+        {"not a picture", {'G', 'I', 'F', '8', '9', 'a'}, {}},
+        {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8), {}},
+        {"truncated png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)), {}},
+        {"corrupt png", flipped, {}},
+        {"png too wide", png, small},
+        {"truncated jpeg", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)), {}},
+        {"corrupt jpeg", jpegFlipped, {}},
+        {"jpeg too wide", jpeg, small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture out;
+        std::string why;
+        EXPECT_FALSE(DecodePicture(c.bytes, out, why, c.limits));
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(out.rgba.empty());
+    }
+}
+
+TEST(Picture, HugeDimensionsAreRefusedBeforeDecoding) {
+    // A valid PNG header claiming 100000 x 100000 pixels, with no pixel data behind it.
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Gradient(1, 1), png, error));
+    auto put32 = [&png](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(16, 100000);
+    put32(20, 100000);
+    put32(29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));  // a valid header chunk
+    Picture out;
+    EXPECT_FALSE(DecodePicture(png, out, error));
+    EXPECT_TRUE(out.rgba.empty());
+}
