@@ -1,0 +1,210 @@
+// Ray casts and trigger events.
+//
+// Sections:
+//   1. which collider a Bullet hit belongs to
+//   2. ray casts
+//   3. trigger overlaps and their enter / exit events
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace kal {
+
+// ---- 1. hit ownership ------------------------------------------------------------------------
+
+Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCollisionShape* childShape,
+                                       int childIndex) const {
+    if (!obj) return nullptr;
+    if (obj->getUserIndex() == kKindCollider) return static_cast<Collider*>(obj->getUserPointer());
+    if (obj->getUserIndex() != kKindBody) return nullptr;
+    if (childShape && childShape->getUserPointer()) return static_cast<Collider*>(childShape->getUserPointer());
+    const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
+    if (childIndex >= 0 && childIndex < compound->getNumChildShapes())
+        return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
+    return nullptr;
+}
+
+bool IsSolidCollisionObject(const btCollisionObject* obj) { return obj->hasContactResponse(); }
+
+// ---- 2. ray casts --------------------------------------------------------------------------------
+
+namespace {
+
+struct ClosestRay : btCollisionWorld::RayResultCallback {
+    const PhysicsWorldImpl* impl;
+    const RaycastOptions* options;
+    Collider* collider = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!options->hitTriggers && !obj->hasContactResponse() && obj->getUserIndex() == kKindCollider) return false;
+        return true;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = impl->ColliderOf(r.m_collisionObject, nullptr, child);
+        if (!ColliderUsable(c) || c == options->ignoreCollider) return m_closestHitFraction;
+        if (!options->hitTriggers && c->isTrigger) return m_closestHitFraction;
+        if (options->ignoreBody && c->AttachedRigidbody() == options->ignoreBody) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        collider = c;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+}  // namespace
+
+bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
+                               const RaycastOptions& options) {
+    hit = RaycastHit{};
+    const float len = glm::length(dir);
+    if (!(len > 1e-12f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    const float reach = std::min(maxDistance, 1e6f);
+    const Vec3 d = dir / len;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + d * reach);
+    ClosestRay cb;
+    cb.impl = this;
+    cb.options = &options;
+    dynamics.rayTest(from, to, cb);
+    if (!cb.collider) return false;
+    hit.collider = cb.collider;
+    hit.rigidbody = cb.collider->AttachedRigidbody();
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + d * hit.distance;
+    hit.normal = glm::normalize(FromBt(cb.normal));
+    return true;
+}
+
+// ---- 3. triggers ---------------------------------------------------------------------------------
+
+namespace {
+
+// Both sides count only when one of them moves: a body's collider or a character capsule.
+bool IsMover(const Collider* c) {
+    return c->state && (c->state->body || dynamic_cast<const CharacterController*>(c));
+}
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorldImpl* impl;
+    const btCollisionObject* self;
+    Collider* trigger;
+    bool triggerMoves;
+    const BodyState* triggerBody;
+    std::set<TriggerPair>* out;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == self) return false;
+        if (triggerBody && obj == triggerBody->body.get()) return false;
+        // A static trigger skips static colliders up front (the city's boxes).
+        if (!triggerMoves && obj->isStaticObject() && obj->getUserIndex() == kKindCollider) return false;
+        return true;
+    }
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool selfFirst = w0->getCollisionObject() == self;
+        const btCollisionObjectWrapper* w = selfFirst ? w1 : w0;
+        const int index = selfFirst ? index1 : index0;
+        Collider* other = impl->ColliderOf(w->getCollisionObject(), w->getCollisionShape(), index);
+        if (!ColliderUsable(other) || other == trigger) return 0;
+        if (!triggerMoves && !IsMover(other)) return 0;
+        if (triggerBody && other->state && other->state->body == triggerBody) return 0;
+        // Two triggers make one pair, whichever side found it.
+        if (other->isTrigger && other < trigger)
+            out->insert({other, trigger});
+        else
+            out->insert({trigger, other});
+        return 0;
+    }
+};
+
+void Notify(GameObject* go, Collider* arg, bool enter, std::vector<GameObject*>& done) {
+    if (!go || !go->IsAlive() || std::find(done.begin(), done.end(), go) != done.end()) return;
+    done.push_back(go);
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : go->Components()) targets.emplace_back(c.get());
+    for (Ref<Component>& r : targets) {
+        Component* c = r.Get();
+        if (!c || !c->IsActiveAndEnabled() || !go->IsAlive()) continue;
+        if (enter)
+            c->OnTriggerEnter(arg);
+        else
+            c->OnTriggerExit(arg);
+    }
+}
+
+void RaisePair(const TriggerPair& p, bool enter) {
+    Ref<Collider> trigger(p.trigger), other(p.other);
+    std::vector<GameObject*> done;
+    auto bodyObject = [](Collider* c) -> GameObject* {
+        Rigidbody* rb = c ? c->AttachedRigidbody() : nullptr;
+        return rb ? rb->gameObject : nullptr;
+    };
+    // Each side hears of the other; a side destroyed or disabled by an earlier call hears nothing.
+    if (trigger && other) Notify(trigger->gameObject, other, enter, done);
+    if (trigger && other) Notify(bodyObject(trigger), other, enter, done);
+    done.clear();
+    if (trigger && other) Notify(other->gameObject, trigger, enter, done);
+    if (trigger && other) Notify(bodyObject(other), trigger, enter, done);
+}
+
+}  // namespace
+
+void PhysicsWorldImpl::FindOverlaps(std::set<TriggerPair>& out) {
+    for (auto& cs : colliders) {
+        if (!cs->object || !cs->builtTrigger || !ColliderUsable(cs->owner)) continue;
+        OverlapCollector cb;
+        cb.impl = this;
+        cb.self = cs->object.get();
+        cb.trigger = cs->owner;
+        cb.triggerBody = cs->body;
+        cb.triggerMoves = IsMover(cs->owner);
+        cb.out = &out;
+        dynamics.contactTest(cs->object.get(), cb);
+    }
+}
+
+void PhysicsWorldImpl::RaiseTriggerEvents(const std::set<TriggerPair>& now) {
+    std::vector<TriggerPair> exits, enters;
+    for (const TriggerPair& p : pairs)
+        if (!now.count(p)) exits.push_back(p);
+    for (const TriggerPair& p : now)
+        if (!pairs.count(p)) enters.push_back(p);
+    pairs = now;
+    auto bySerial = [](const TriggerPair& a, const TriggerPair& b) {
+        const uint64_t ta = a.trigger->state->serial, tb = b.trigger->state->serial;
+        return ta != tb ? ta < tb : a.other->state->serial < b.other->state->serial;
+    };
+    std::sort(exits.begin(), exits.end(), bySerial);
+    std::sort(enters.begin(), enters.end(), bySerial);
+    // The callbacks may disable or destroy colliders; RemoveCollider then drops their pairs.
+    for (const TriggerPair& p : exits) {
+        Ref<Collider> a(p.trigger), b(p.other);
+        // A collider that went away (disabled, destroyed) leaves silently.
+        if (!ColliderUsable(a) || !ColliderUsable(b)) continue;
+        RaisePair(p, false);
+    }
+    for (const TriggerPair& p : enters) {
+        if (!pairs.count(p)) continue;  // dropped by an earlier callback
+        if (!ColliderUsable(p.trigger) || !ColliderUsable(p.other)) continue;
+        RaisePair(p, true);
+    }
+}
+
+void PhysicsWorldImpl::DropPairsOf(const Collider* c) {
+    std::erase_if(pairs, [c](const TriggerPair& p) { return p.trigger == c || p.other == c; });
+}
+
+}  // namespace kal

@@ -1,0 +1,100 @@
+#include "PhysicsFixture.h"
+
+namespace kal::test {
+namespace {
+
+TEST_F(PhysicsTest, RayHitsTheNearestColliderAndHonoursItsOptions) {
+    Ground();
+    BoxCollider* near = StaticBox("Near", Vec3(0, 1, 5), Vec3(2, 2, 2));   // face at z = 4
+    StaticBox("Far", Vec3(0, 1, 10), Vec3(2, 2, 2));                        // face at z = 9
+    BoxCollider* zone = StaticBox("Zone", Vec3(0, 1, 2), Vec3(2, 2, 2));    // trigger, face at z = 1
+    zone->isTrigger = true;
+    Rigidbody* crate = DynamicBox("Crate", Vec3(0, 1, 7), Vec3(1, 1, 1));   // face at z = 6.5
+    crate->useGravity = false;
+
+    struct Case {
+        const char* what;
+        RaycastOptions options;
+        float reach;
+        const char* hits;  // null: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {"triggers count by default", {}, 100, "Zone", 1},
+        {"through triggers when told", {.hitTriggers = false}, 100, "Near", 4},
+        {"out of reach", {.hitTriggers = false}, 3.9f, nullptr, 0},
+        {"ignoring a collider", {.hitTriggers = false, .ignoreCollider = near}, 100, "Crate", 6.5f},
+        {"ignoring a body", {.hitTriggers = false, .ignoreBody = crate, .ignoreCollider = near}, 100, "Far", 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RaycastHit hit;
+        const bool got = Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 2), c.reach, hit, c.options);
+        ASSERT_EQ(got, c.hits != nullptr);
+        if (!got) {
+            EXPECT_EQ(hit.collider, nullptr);
+            continue;
+        }
+        EXPECT_EQ(hit.collider->Name(), c.hits);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-3f);
+    }
+    // Straight down onto the ground; a body's collider reports its body.
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(3, 5, 0), Vec3(0, -1, 0), 10, hit));
+    EXPECT_EQ(hit.collider->Name(), "Ground");
+    EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 7), Vec3(0, -1, 0), 10, hit));
+    EXPECT_EQ(hit.rigidbody, crate);
+}
+
+TEST_F(PhysicsTest, RaySeesCollidersThatCodeMovedDisabledOrDestroyed) {
+    BoxCollider* box = StaticBox("Box", Vec3(0, 0, 5), Vec3(1, 1, 1));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    // Moved by code, resized at run time: the next query sees it at once.
+    box->transform->SetPosition(Vec3(0, 0, 3));
+    box->size = Vec3(1, 1, 2);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    EXPECT_NEAR(hit.distance, 2, 1e-3f);
+    box->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    box->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    // Destroyed: gone from queries at once, before the end of the frame removes it.
+    h.world.Destroy(box->gameObject);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    // A ray starting inside a box passes out of it (a rider's check from inside the vehicle's box).
+    StaticBox("Shell", Vec3(0), Vec3(2, 2, 2));
+    StaticBox("Beyond", Vec3(0, 0, 6), Vec3(2, 2, 2));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 10, hit));
+    EXPECT_EQ(hit.collider->Name(), "Beyond");
+    // Degenerate input finds nothing instead of failing.
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0), 10, hit));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), -1, hit));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0), Vec3(NAN, 0, 1), 10, hit));
+}
+
+TEST_F(PhysicsTest, StaticMeshColliderIsHitOnItsTriangles) {
+    GameObject* go = Object("Ramp", Vec3(0, 0, 0));
+    auto* mesh = go->AddComponent<MeshCollider>();
+    // A ramp: one quad rising from y = 0 at z = 0 to y = 2 at z = 4.
+    mesh->SetMesh({{-2, 0, 0}, {2, 0, 0}, {2, 2, 4}, {-2, 2, 4}}, {0, 2, 1, 0, 3, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 10, 2), Vec3(0, -1, 0), 20, hit));
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    // A triangle naming a missing vertex drops the mesh with an error, nothing worse.
+    log::SetQuiet(true);
+    const int errors = log::ErrorCount();
+    mesh->SetMesh({{0, 0, 0}}, {0, 1, 2});
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 10, 2), Vec3(0, -1, 0), 20, hit));
+    EXPECT_EQ(log::ErrorCount(), errors + 1);
+    log::SetQuiet(false);
+}
+
+}  // namespace
+}  // namespace kal::test
