@@ -25,7 +25,7 @@ public:
     TexturePtr mainTexture;
     // Drawn after every opaque surface, back to front, blended by alpha, without depth writes.
     bool transparent = false;
-    // Ignores lights and fog colour's dimming: the colour as it is (fog still applies).
+    // Ignores the lights: the colour shows as it is (fog still applies).
     bool unlit = false;
 
     // A copy with the same values and another name.
@@ -39,24 +39,24 @@ using MaterialPtr = std::shared_ptr<Material>;
 //    "transparent": false, "unlit": false}
 // Every member is optional. "picture" is a PNG or JPEG path below the asset directory; the
 // texture is named after the file without its extension ("Outdoor").
-struct MaterialSpec {
+struct MaterialDesc {
     std::string name = "Default-Material";
     Color color = Color::White();
     std::string picture;
     bool transparent = false;
     bool unlit = false;
-    bool operator==(const MaterialSpec&) const = default;
+    bool operator==(const MaterialDesc&) const = default;
 };
 
 // The shared material for a description: equal descriptions give the same object for the
 // whole run. Pictures load from `assetDir` once and are shared too.
-MaterialPtr SharedMaterialFor(const MaterialSpec& spec, const std::string& assetDir);
+MaterialPtr SharedMaterialFor(const MaterialDesc& desc, const std::string& assetDir);
 
 template <>
-struct FieldCodec<MaterialSpec> {
+struct FieldCodec<MaterialDesc> {
     static const char* Name() { return "material"; }
-    static std::string Read(const Json& v, MaterialSpec& out, FieldContext& ctx);
-    static Json Write(const MaterialSpec& v);
+    static std::string Read(const Json& v, MaterialDesc& out, FieldContext& ctx);
+    static Json Write(const MaterialDesc& v);
 };
 
 }  // namespace kal

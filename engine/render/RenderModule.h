@@ -1,0 +1,104 @@
+// The rendering module: the window, the GL context and the frame.
+//
+// The application makes one and adds it to the world after the other modules, so it draws
+// after everything has moved. Headless it opens nothing and draws nothing, and every render
+// component still works as data.
+//
+//     RenderModule render({.headless = false, .windowed = true});
+//     std::string error;
+//     if (!render.Open(error)) ...      // no window or no GL 3.3 / GL ES 3.0 context
+//     world.AddModule(&render);
+//
+// Frame: the 3D view renders into an image of Screen::RenderWidth() x RenderHeight(), which is
+// scaled into a window-sized image; the overlay passes draw on that; it is then shown. The last
+// frame stays readable (ReadPixels, WriteScreenshot) until the next one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace kal {
+
+struct RenderOptions {
+    bool headless = false;
+    // Keeps a window even when the game asks for full screen.
+    bool windowed = false;
+    // The window's first size, before the game asks for a resolution.
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    // Opens the window hidden (tests and benchmarks).
+    bool hidden = false;
+    // Test and benchmark use: no vertical sync wait when showing a frame.
+    bool vsync = true;
+    // Asks for a GL ES 3.0 context first (as on phones) instead of desktop GL 3.3.
+    bool preferGles = false;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int batchedObjects = 0;    // static objects drawn through batches
+    int transparentObjects = 0;
+};
+
+// RGBA8 pixels of a frame, rows from the top.
+struct FramePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    // Channel values at (x, y) with y counted from the top.
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+class RenderModule : public EngineModule {
+public:
+    explicit RenderModule(RenderOptions options = {});
+    ~RenderModule() override;
+    RenderModule(const RenderModule&) = delete;
+    RenderModule& operator=(const RenderModule&) = delete;
+
+    // The module in use (the last one made and not yet gone), or null.
+    static RenderModule* Current();
+
+    // Opens the window and the GL context; headless it only succeeds. False with a reason.
+    bool Open(std::string& error);
+    bool Headless() const { return options_.headless; }
+    bool HasGl() const;
+    // The context is GL ES 3.0 rather than desktop GL.
+    bool UsesGles() const;
+
+    void Render() override;
+
+    // The window's image of the last frame (3D view and overlays); empty when none was drawn.
+    FramePixels ReadPixels() const;
+    // Writes the last frame as a PNG. False with a reason (no frame drawn, headless, I/O).
+    bool WriteScreenshot(const std::string& path, std::string& error) const;
+    const RenderStats& Stats() const { return stats_; }
+
+    // Used by Screen.
+    int WindowWidth() const { return windowW_; }
+    int WindowHeight() const { return windowH_; }
+    void RequestResolution(int width, int height, bool fullscreen);
+
+private:
+    struct Gpu;
+    void SyncWindow();
+    void DrawScene(World* world);
+    void SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye);
+    void Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& model, Material& material, const SubMesh& sub);
+    void ComposeFrame();
+    RenderOptions options_;
+    std::unique_ptr<Gpu> gpu_;
+    RenderStats stats_;
+    int windowW_ = 640;
+    int windowH_ = 360;
+    RenderModule* previous_ = nullptr;
+};
+
+}  // namespace kal

@@ -1,0 +1,132 @@
+#include "engine/render/Shaders.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace kal::render {
+
+const char* SceneVertexShaderBody() {
+    return R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec3 vWorld;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+#ifdef TEXTURED
+    vUv = aUv;
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+}
+
+// Ambient light blends the three colours by the normal's height; one directional light adds a
+// diffuse term; linear fog by distance from the eye. Picture rows are stored top first, so v is
+// flipped when sampling.
+const char* SceneFragmentShaderBody() {
+    return R"(
+in vec3 vNormal;
+in vec3 vWorld;
+#ifdef TEXTURED
+in vec2 vUv;
+#endif
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform float uUnlit;
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCameraPos;
+uniform vec3 uFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+#ifdef TEXTURED
+    vec4 albedo = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+#else
+    vec4 albedo = uColor;
+#endif
+    vec3 n = normalize(vNormal);
+    vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
+    vec3 lit = albedo.rgb * (ambient + uLightColor * max(dot(n, -uLightDir), 0.0));
+    vec3 color = mix(lit, albedo.rgb, uUnlit);
+    if (uFog.z > 0.5) {
+        float d = distance(vWorld, uCameraPos);
+        float f = clamp((uFog.y - d) / max(uFog.y - uFog.x, 0.0001), 0.0, 1.0);
+        color = mix(uFogColor, color, f);
+    }
+    fragColor = vec4(min(color, vec3(1.0)), albedo.a);
+}
+)";
+}
+
+std::string ShaderHeader(bool es, bool textured) {
+    std::string h = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    if (textured) h += "#define TEXTURED 1\n";
+    return h;
+}
+
+namespace {
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+        std::vector<char> logText(static_cast<size_t>(std::max(1, length)));
+        glGetShaderInfoLog(s, length, nullptr, logText.data());
+        error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + logText.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned int BuildProgram(bool es, bool textured, std::string& error) {
+    const std::string header = ShaderHeader(es, textured);
+    GLuint vs = Compile(GL_VERTEX_SHADER, header + SceneVertexShaderBody(), error);
+    if (!vs) return 0;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + SceneFragmentShaderBody(), error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char logText[1024] = {};
+        glGetProgramInfoLog(p, sizeof logText, nullptr, logText);
+        error = std::string("shader program: ") + logText;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace kal::render
