@@ -3,6 +3,17 @@
 #include <chrono>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/physics/Physics.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/input/InputModule.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/SceneDump.h"
+#include "engine/ui/UiComponents.h"
+#include "engine/ui/UiModule.h"
 #include "game/GameRegistry.h"
 
 namespace kal {
@@ -10,11 +21,16 @@ namespace kal {
 void RegisterAllComponents() {
     // Engine modules first, then the game. One line per module.
     // [register: physics]
+    RegisterPhysicsComponents();
     // [register: render]
+    RegisterRenderComponents();
     // [register: ui]
+    RegisterUiComponents();
     // [register: input]
     // [register: audio]
+    RegisterAudioComponents();
     // [register: anim]
+    RegisterAnimComponents();
     // [register: platform]
     RegisterGameComponents();
 }
@@ -44,10 +60,44 @@ bool Game::Start(std::string& error) {
     world_->SetAssets(assets_.get());
     // Modules in frame order (BeginFrame, FixedStep, Render run in this order). One block each.
     // [module: platform]
+    if (!StartPlatform({options_.dataDir, options_.settingsFile, options_.now}, error)) return false;
     // [module: input]
+    {
+        InputModuleDesc desc;
+        desc.devices = !options_.headless;
+        desc.recordFile = options_.recordFile;
+        desc.replayFile = options_.replayFile;
+        auto input = std::make_unique<InputModule>(desc);
+        if (!input->Start(error)) return false;
+        world_->AddModule(input.get());
+        modules_.push_back(std::move(input));
+    }
+    // [module: ui] pointer events right after input sampling; draws in a render overlay pass
+    {
+        auto ui = std::make_unique<UiModule>(
+            *world_, UiModule::Options{.draw = !options_.headless, .readDevices = true});
+        world_->AddModule(ui.get());
+        modules_.push_back(std::move(ui));
+    }
     // [module: physics]
+    modules_.push_back(std::make_unique<PhysicsWorld>(*world_));
     // [module: audio]
+    {
+        AudioModuleDesc desc;
+        desc.device = options_.headless ? AudioModuleDesc::Device::None : AudioModuleDesc::Device::System;
+        desc.assetDir = assets_->Dir();
+        auto audio = std::make_unique<AudioModule>(desc);
+        world_->AddModule(audio.get());
+        modules_.push_back(std::move(audio));
+    }
     // [module: render]
+    {
+        auto render = std::make_unique<RenderModule>(
+            RenderOptions{.headless = options_.headless, .windowed = options_.windowed});
+        if (!render->Open(error)) return false;
+        world_->AddModule(render.get());
+        modules_.push_back(std::move(render));
+    }
     if (!world_->LoadSceneNow(options_.bootScene)) {
         error = "the scene data has no scene \"" + options_.bootScene + "\"";
         return false;
@@ -75,6 +125,19 @@ int Game::Run() {
         Frame();
     }
     // At exit: [exit: render] screenshot, [exit: ui] scene dump
+    if (!options_.dumpScene.empty()) {
+        std::string error;
+        if (!DumpScene(*world_, options_.dumpScene, error)) log::Error(error);
+    }
+    if (!options_.screenshot.empty()) {
+        std::string error = "the renderer is not running";
+        RenderModule* render = RenderModule::Current();
+        if (!render || !render->WriteScreenshot(options_.screenshot, error)) {
+            // A picture that was asked for and not written is a failed run, not a quiet success.
+            log::Error("cannot write the screenshot \"" + options_.screenshot + "\": " + error);
+            return 1;
+        }
+    }
     return 0;
 }
 
