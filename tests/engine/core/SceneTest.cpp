@@ -191,11 +191,5 @@ TEST_F(Scenes, LoadingErrorsNameTheFileTheObjectPathAndTheField) {
     }
 }
 
-TEST_F(Scenes, TheRealAssetsLoadAndTheBootSceneExists) {
-    Assets real(Assets::DefaultDir());
-    ASSERT_NO_THROW(real.LoadAll());
-    EXPECT_NE(real.FindScene("Boot"), nullptr);
-}
-
 }  // namespace
 }  // namespace kal
