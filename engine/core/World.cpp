@@ -223,7 +223,9 @@ void World::RunStarts() {
     // Starts queued while running are run in the same pass.
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
-        if (!c || !c->IsAlive() || c->started_) continue;
+        // A component destroyed before its first frame (a duplicate service removing itself in
+        // Awake) never starts.
+        if (!c || !c->IsAlive() || c->started_ || c->destroyed_) continue;
         if (!c->activeAndEnabled_) {
             continue;  // stays queued until enabled again
         }

@@ -132,6 +132,21 @@ TEST_F(Lifecycle, DestroyHidesAtOnceAndRunsHooksAtTheEndOfTheFrame) {
     EXPECT_EQ(h.world.ObjectCount(), 1u);
 }
 
+TEST_F(Lifecycle, AComponentThatRemovesItsObjectInAwakeNeverStarts) {
+    struct Quitter : Probe {
+        KAL_COMPONENT(Quitter)
+        void Awake() override {
+            Probe::Awake();
+            Destroy(gameObject);
+        }
+        static void Describe(TypeBuilder<Quitter>&) {}
+    };
+    RegisterComponent<Quitter>();
+    h.world.CreateObject("Duplicate")->AddComponent<Quitter>();
+    h.Step(2);
+    EXPECT_EQ(Take(), (V{"p:Awake", "p:OnEnable", "p:OnDisable", "p:OnDestroy"}));
+}
+
 TEST_F(Lifecycle, FindSeesActiveObjectsOnlyWhileChildPathsSeeInactiveOnes) {
     h.assets.AddTemplate(R"({"name": "Panel", "children": [
         {"name": "Buttons", "active": false, "children": [{"name": "Play"}]}]})");
