@@ -2,13 +2,19 @@
 
 #include "game/input/InputComponents.h"
 #include "game/shell/Database.h"
+#include "game/shell/ShellComponents.h"
+#include "game/vehicles/VehicleComponents.h"
+#include "game/world/WorldComponents.h"
 
 namespace kal {
 
 void RegisterGameComponents() {
     // Each subsystem registers its components here.
     RegisterInputComponents();
+    RegisterShellComponents();
     RegisterSaveDataComponents();
+    RegisterVehicleComponents();
+    RegisterWorldComponents();
 }
 
 }  // namespace kal

@@ -1,0 +1,65 @@
+#include "game/shell/PrivacyPanel.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/shell/Constants.h"
+#include "game/shell/Database.h"
+#include "game/shell/Panels.h"
+
+namespace kal {
+
+void PrivacyPanel::Describe(TypeBuilder<PrivacyPanel>& t) {
+    t.Field("menuPanel", &PrivacyPanel::menuPanel)
+        .Field("loadPanel", &PrivacyPanel::loadPanel)
+        .Method("Privacy", &PrivacyPanel::Privacy)
+        .Method("Menu", &PrivacyPanel::Menu)
+        .Method("Agree", &PrivacyPanel::Agree);
+}
+
+void PrivacyPanel::Awake() {
+    const Color c1 = Constants::C1(), c2 = Constants::C2();
+    for (const char* path : {"Panel", "Panel/Full/Scrollbar/Sliding Area/Handle"}) panels::Colour(*transform, path, c1);
+    for (const char* path : {"Panel/Shotcut", "Panel/Full", "Panel/Back", "Panel/Agree"})
+        panels::Colour(*transform, path, c2);
+}
+
+void PrivacyPanel::LateUpdate() { panels::FreeCursor(); }
+
+void PrivacyPanel::Privacy() {
+    panels::SetActive(*transform, "Panel/Shotcut", false);
+    panels::SetActive(*transform, "Panel/Full", true);
+    FitParagraphs();
+}
+
+// Each paragraph of the full text is a row of the scrolling view; rows keep their own height,
+// so each is made as tall as its text wraps at the view's width.
+void PrivacyPanel::FitParagraphs() {
+    Transform* content = transform->Find("Panel/Full/Viewport/Content");
+    if (!content) return;
+    for (Transform* row : content->Children()) {
+        auto* text = row->gameObject->GetComponent<Text>();
+        auto* rect = row->gameObject->GetComponent<RectTransform>();
+        if (!text || !rect) continue;
+        const size_t lines = std::max<size_t>(1, text->Lines().size());
+        rect->sizeDelta.y = static_cast<float>(lines) * static_cast<float>(text->fontSize) * text->lineSpacing + 4;
+    }
+}
+
+void PrivacyPanel::Menu() {
+    panels::CreateUnlessExists("MenuPanel", panels::Resolve(menuPanel, "MenuPanel"), transform->Root());
+    Destroy(gameObject);
+}
+
+void PrivacyPanel::Agree() {
+    Database::data.setup = true;
+    if (GameObject* db = GameObject::Find("Database"))
+        if (auto* database = db->GetComponent<Database>()) database->Save();
+    panels::CreateUnlessExists("LoadPanel", panels::Resolve(loadPanel, "LoadPanel"), transform->Root());
+    Destroy(gameObject);
+}
+
+}  // namespace kal

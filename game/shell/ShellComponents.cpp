@@ -1,0 +1,32 @@
+#include "game/shell/ShellComponents.h"
+
+#include "game/shell/Database.h"
+#include "game/shell/GooglePlayGamesPanel.h"
+#include "game/shell/HouseAdvertPanel.h"
+#include "game/shell/Initializer.h"
+#include "game/shell/LoadPanel.h"
+#include "game/shell/MenuPanel.h"
+#include "game/shell/PrivacyPanel.h"
+#include "game/shell/ProfilePanel.h"
+#include "game/shell/SystemManager.h"
+#include "game/shell/WellcomePanel.h"
+#include "game/world/Ads.h"
+
+namespace kal {
+
+void RegisterShellComponents() {
+    RegisterSaveDataComponents();
+    RegisterComponent<Initializer>();
+    RegisterComponent<LoadPanel>();
+    RegisterComponent<SystemManager>();
+    RegisterComponent<MenuPanel>();
+    RegisterComponent<PrivacyPanel>();
+    RegisterComponent<GooglePlayGamesPanel>();
+    RegisterComponent<ProfilePanel>();
+    RegisterComponent<WellcomePanel>();
+    RegisterComponent<HouseAdvertPanel>();
+    // The advert wrapper is a world feature, but the boot sequence creates its service.
+    RegisterComponent<Ads>();
+}
+
+}  // namespace kal

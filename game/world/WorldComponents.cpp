@@ -1,0 +1,20 @@
+#include "game/world/WorldComponents.h"
+
+#include "engine/core/Reflection.h"
+#include "game/world/Atmosphere.h"
+#include "game/world/BightLight.h"
+#include "game/world/ChristimasTree.h"
+#include "game/world/Cristmas.h"
+#include "game/world/NightLights.h"
+
+namespace kal {
+
+void RegisterWorldComponents() {
+    RegisterComponent<Atmosphere>();
+    RegisterComponent<NightLights>();
+    RegisterComponent<BightLight>();
+    RegisterComponent<ChristimasTree>();
+    RegisterComponent<Cristmas>();
+}
+
+}  // namespace kal

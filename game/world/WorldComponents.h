@@ -1,0 +1,9 @@
+// Registration of the world-feature components: daylight atmosphere, light halos and the
+// Christmas decoration.
+#pragma once
+
+namespace kal {
+
+void RegisterWorldComponents();
+
+}  // namespace kal

@@ -1,0 +1,139 @@
+// The city as a player sees it, rendered offscreen at 640 x 360: by day and by night from the
+// player's eyes at the start point, in the square (with the Christmas decoration), before the
+// vehicle shop and at the door of a shop one can walk into. The pictures are
+// written to $KAL_SHOT_DIR (or a temporary directory) for a person to look at; the test checks
+// what can be checked by machine: the sky shows the background of the time of day, and the city
+// covers the lower part of the view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Game.h"
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Clock.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Screen.h"
+#include "game/world/Atmosphere.h"
+#include "support/Harness.h"
+
+namespace kal {
+namespace {
+
+struct View {
+    const char* name;
+    Vec3 position;
+    float yaw;
+    bool seesSky;
+};
+
+const View kViews[] = {
+    {"Start", {50, 1, 20}, 150, true},
+    {"Praca", {17.5f, 1.15f, 14}, 0, true},
+    {"Loja", {71, 1, -28}, 180, true},
+    {"Farmacia", {21.5f, 1, 4}, 170, false},
+};
+
+class CityView {
+public:
+    explicit CityView(int hour) : assets(Assets::DefaultDir()) {
+        RegisterAllComponents();
+        assets.LoadAll();
+        world.SetAssets(&assets);
+        render = std::make_unique<RenderModule>(RenderOptions{
+            .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
+        std::string error;
+        opened = render->Open(error);
+        if (!opened) {
+            ADD_FAILURE() << "no renderer: " << error;
+            return;
+        }
+        world.AddModule(render.get());
+        Screen::SetResolution(640, 360, false);
+        // In December, with the Christmas decoration in the square.
+        Clock::SetSource([hour] { return LocalTime{2026, 12, 20, hour, 0, 0}; });
+
+        GameObject* cam = world.CreateObject("Main Camera");
+        cam->tag = "MainCamera";
+        cam->AddComponent<Camera>();
+        world.CreateObject("SystemManager")->AddComponent<Atmosphere>()->Refresh();
+        world.Instantiate("City");
+        world.Instantiate("Christmas");
+        player = world.Instantiate(*assets.FindTemplate("Player"), kViews[0].position, math::Euler(0, kViews[0].yaw, 0));
+        // The decoration switches its lights after its first second.
+        for (int i = 0; i < 70; ++i) world.Step(1.0f / 60.0f);
+    }
+    ~CityView() {
+        world.DestroyAll();
+        if (render) world.RemoveModule(render.get());
+        Clock::SetSource({});
+    }
+
+    FramePixels Look(const View& v) {
+        player->transform.SetPositionAndRotation(v.position, math::Euler(0, v.yaw, 0));
+        for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
+        return render->ReadPixels();
+    }
+
+    World world;
+    Assets assets;
+    PhysicsWorld physics{world};
+    std::unique_ptr<RenderModule> render;
+    GameObject* player = nullptr;
+    bool opened = false;
+};
+
+std::filesystem::path ShotDir(test::TempDir& temp) {
+    const char* dir = std::getenv("KAL_SHOT_DIR");
+    std::filesystem::path p = dir && *dir ? std::filesystem::path(dir) : temp.Path();
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+bool Near(const uint8_t* px, const Color& c, int tolerance) {
+    const float want[3] = {c.r, c.g, c.b};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(px[i] - static_cast<int>(want[i] * 255 + 0.5f)) > tolerance) return false;
+    return true;
+}
+
+// The share of a pixel row that shows the sky colour.
+float SkyShare(const FramePixels& frame, int row, const Color& sky) {
+    int n = 0;
+    for (int x = 0; x < frame.width; ++x) n += Near(frame.At(x, row), sky, 3);
+    return static_cast<float>(n) / frame.width;
+}
+
+TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
+    test::TempDir temp;
+    const auto dir = ShotDir(temp);
+    struct Case {
+        int hour;
+        const char* suffix;
+        Color sky;
+    } cases[] = {{12, "Dia", Atmosphere::kDay.background}, {21, "Noite", Atmosphere::kNight.background}};
+    for (const Case& c : cases) {
+        CityView city(c.hour);
+        if (!city.opened) return;
+        for (const View& v : kViews) {
+            SCOPED_TRACE(std::string(v.name) + c.suffix);
+            FramePixels frame = city.Look(v);
+            ASSERT_GT(frame.width, 0);
+            std::string error;
+            EXPECT_TRUE(city.render->WriteScreenshot((dir / (std::string("City") + v.name + c.suffix + ".png")).string(), error))
+                << error;
+            // Above the roofs the sky shows the camera background of the time of day; the bottom
+            // row is street, never sky.
+            if (v.seesSky) {
+                EXPECT_GT(SkyShare(frame, 0, c.sky), 0.1f);
+            }
+            EXPECT_EQ(SkyShare(frame, frame.height - 1, c.sky), 0.0f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kal

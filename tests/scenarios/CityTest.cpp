@@ -1,0 +1,223 @@
+// The city as scene data: the places other parts of the game rely on are free and on the
+// ground, the delivery addresses are many and spread, far scenery is named for the
+// level-of-detail pass, the map has an edge, and the player walks its streets.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "game/input/InputManager.h"
+#include "game/shell/Database.h"
+#include "game/vehicles/DoorTrigger.h"
+#include "game/vehicles/Player.h"
+#include "support/GameHarness.h"
+
+namespace kal {
+namespace {
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, sep)) out.push_back(part);
+    return out;
+}
+
+class City : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The game scene holds the city. The boot sequence loads it after its bar, once per run of
+        // the program; later games in the same process start it here.
+        if (!h.StepUntil([] { return SceneManager::ActiveSceneName() == "System"; }, 5)) {
+            ASSERT_TRUE(h.world().LoadSceneNow("System"));
+        }
+        h.Step(2);
+        city = GameObject::Find("City");
+        ASSERT_NE(city, nullptr);
+    }
+    // Height of the first surface straight below (x, 30, z), or -100 when there is none.
+    float SurfaceAt(float x, float z) {
+        RaycastHit hit;
+        return Physics::Raycast({x, 30, z}, {0, -1, 0}, 60, hit, {.hitTriggers = false}) ? hit.point.y : -100;
+    }
+
+    test::GameHarness h;
+    GameObject* city = nullptr;
+};
+
+TEST_F(City, PlacesTheGameUsesAreFreeAndOnTheGround) {
+    struct Place {
+        const char* what;
+        float x, z;
+        float maxHeight;
+    } places[] = {
+        {"player start", 50, 20, 0.05f},   {"garage", 49, 13, 0.05f},          {"garage, far corner", 45, 17, 0.05f},
+        {"television", 53, 18, 0.05f},     {"vehicle reset", 50, 8, 0.05f},    {"motorbike stand 4", 67.45f, -45, 0.05f},
+        {"motorbike stand 1", 69.95f, -45, 0.05f}, {"motorbike stand 3", 74.95f, -45, 0.05f},
+        {"car stand 1", 69, -40, 0.05f},   {"car stand 2", 73, -40, 0.05f},    {"depot 1", 0, -1, 0.05f},
+        {"depot 2", 28, 67, 0.05f},        {"depot 3", 67, 125, 0.05f},
+    };
+    for (const Place& p : places) {
+        // The spot and a ring of 1.5 units around it: room for a vehicle or a person.
+        for (float dx : {-1.5f, 0.0f, 1.5f})
+            for (float dz : {-1.5f, 0.0f, 1.5f}) {
+                const float y = SurfaceAt(p.x + dx, p.z + dz);
+                EXPECT_GE(y, -0.01f) << p.what;
+                EXPECT_LE(y, p.maxHeight + 0.16f) << p.what << " at " << dx << ", " << dz;
+            }
+    }
+}
+
+TEST_F(City, GroundEverywhereAndAnEdgeNobodyCrosses) {
+    for (float x = -98; x <= 198; x += 7)
+        for (float z = -148; z <= 248; z += 7) ASSERT_GE(SurfaceAt(x, z), -0.01f) << x << ", " << z;
+    struct Edge {
+        Vec3 from, dir;
+    } edges[] = {{{50, 1, 240}, {0, 0, 1}}, {{50, 1, -140}, {0, 0, -1}}, {{-90, 1, 50}, {-1, 0, 0}}, {{190, 1, 50}, {1, 0, 0}}};
+    for (const Edge& e : edges) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast(e.from, e.dir, 15, hit, {.hitTriggers = false})) << "no wall beyond " << e.from.x << ", " << e.from.z;
+    }
+}
+
+TEST_F(City, AddressesAreManySpreadAndWellFormed) {
+    const auto objects = GameObject::FindGameObjectsWithTag("Adress");
+    std::map<std::string, int> names;
+    std::set<std::string> hoods;
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (GameObject* a : objects) {
+        ++names[a->name];
+        const auto parts = Split(a->name, '-');
+        ASSERT_GE(parts.size(), 8u) << a->name;
+        EXPECT_FALSE(parts[5].empty() || parts[6].empty() || parts[7].empty()) << a->name;
+        EXPECT_GT(std::stoi(parts[7]), 0) << a->name;
+        hoods.insert(parts[5]);
+        lo = glm::min(lo, a->transform.Position());
+        hi = glm::max(hi, a->transform.Position());
+        // A door on the pavement: standing ground, reachable.
+        const Vec3 p = a->transform.Position();
+        EXPECT_LE(SurfaceAt(p.x, p.z), 0.2f) << a->name;
+    }
+    EXPECT_GE(names.size(), 30u);
+    EXPECT_GE(hoods.size(), 4u);
+    EXPECT_GT(hi.x - lo.x, 200.0f);
+    EXPECT_GT(hi.z - lo.z, 250.0f);
+    int shared = 0;
+    for (const auto& [name, count] : names) shared += count > 1;
+    EXPECT_GE(shared, 1) << "one address with two doors";
+}
+
+TEST_F(City, FarSceneryCarriesItsThresholdInItsName) {
+    const auto lod = GameObject::FindGameObjectsWithTag("LOD");
+    ASSERT_GE(lod.size(), 20u);
+    for (GameObject* o : lod) {
+        const auto parts = Split(o->name, '_');
+        ASSERT_EQ(parts.size(), 2u) << o->name;
+        EXPECT_GT(std::stoi(parts[1]), 50) << o->name;
+        // Nothing the game looks up by tag may hide with the scenery.
+        for (const char* tag : {"Adress", "Player", "Motorbike", "Car"})
+            for (GameObject* t : GameObject::FindGameObjectsWithTag(tag))
+                EXPECT_FALSE(t->transform.IsChildOf(&o->transform)) << t->name << " below " << o->name;
+    }
+}
+
+TEST_F(City, ThePlayerWalksFromTheStartAlongTheStreet) {
+    GameObject* im = GameObject::Find("InputManager");
+    InputManager* input = im ? im->GetComponent<InputManager>() : nullptr;
+    if (!input) {
+        im = h.world().CreateObject("InputManager");
+        input = im->AddComponent<InputManager>();
+    }
+    input->SetEnabled(false);
+    // The test holds the sticks itself: the sources that would write the state stay quiet.
+    for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
+    GameObject* player =
+        h.world().Instantiate(*h.game().GetAssets().FindTemplate("Player"), {50, 1, 20}, math::Euler(0, 150, 0));
+    player->name = "Player";
+    input->inputType = InputManager::kKeyboard;
+    input->inputChanged = true;
+    h.Step(30);
+    input->inputChanged = false;
+    auto* capsule = player->GetComponent<CharacterController>();
+    ASSERT_TRUE(capsule->IsGrounded());
+    EXPECT_NEAR(player->transform.Position().y, 1.0f, 0.05f);
+    // Down to the street (over the kerb) and along it, running.
+    input->axis2 = 1;
+    input->button9Stay = true;
+    h.Advance(2);
+    input->axis2 = 0;
+    player->transform.SetRotation(math::Euler(0, 90, 0));
+    input->axis2 = 1;
+    const Vec3 start = player->transform.Position();
+    h.Advance(4);
+    const Vec3 end = player->transform.Position();
+    EXPECT_GT(end.x - start.x, 15.0f) << "blocked on the way";
+    EXPECT_TRUE(capsule->IsGrounded());
+    EXPECT_LT(end.y, 1.3f);
+}
+
+TEST_F(City, TheKeyboardWalksAndRunsThePlayer) {
+    // The boot sequence makes the input service once per run of the program.
+    if (!GameObject::Find("InputManager")) h.world().Instantiate("InputManager")->name = "InputManager";
+    GameObject* player =
+        h.world().Instantiate(*h.game().GetAssets().FindTemplate("Player"), {50, 1, 20}, math::Euler(0, 90, 0));
+    player->name = "Player";
+    auto speed = [&] {
+        const Vec3 a = player->transform.Position();
+        h.Advance(1);
+        const Vec3 b = player->transform.Position();
+        return glm::length(Vec3(b.x - a.x, 0, b.z - a.z));
+    };
+    // "w" selects the keyboard and walks forward; "left shift" (button 9) runs.
+    InputInject::KeyDown("w");
+    h.Step(60);
+    const float walking = speed();
+    InputInject::KeyDown("left shift");
+    h.Step(2);
+    const float running = speed();
+    InputInject::ResetAll();
+    h.Step(2);
+    EXPECT_NEAR(walking, 2.5f, 0.1f);
+    EXPECT_NEAR(running, 5.0f, 0.2f);
+}
+
+TEST_F(City, ThePlayerWalksIntoAShopThroughItsDoor) {
+    std::vector<DoorTrigger*> doors = h.world().FindObjectsOfType<DoorTrigger>();
+    ASSERT_GE(doors.size(), 4u);
+    for (DoorTrigger* d : doors) ASSERT_NE(d->transform->Find("Collider"), nullptr) << d->Name();
+    GameObject* im = GameObject::Find("InputManager");
+    if (!im) im = h.world().CreateObject("InputManager");
+    InputManager* input = im->GetComponent<InputManager>() ? im->GetComponent<InputManager>() : im->AddComponent<InputManager>();
+    input->SetEnabled(false);
+    for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
+    Database::data.doorButton = true;
+
+    // The door's forward points to the street: start outside, facing the door, and walk in.
+    Transform* door = doors.front()->transform;
+    const Vec3 out = door->Position() + door->Forward() * 4.0f + Vec3(0, 1.1f, 0);
+    GameObject* player = h.world().Instantiate(*h.game().GetAssets().FindTemplate("Player"), out,
+                                               math::LookRotation(-door->Forward()));
+    player->name = "Player";
+    input->inputType = InputManager::kKeyboard;
+    h.Step(20);
+    input->axis2 = 1;
+    Transform* leaf = door->Find("Collider");
+    float widest = 0;
+    for (int i = 0; i < 240; ++i) {
+        h.Step();
+        widest = std::max(widest, leaf->LocalEulerAngles().y);
+    }
+    const float depth = glm::dot(player->transform.Position() - door->Position(), door->Forward());
+    EXPECT_LT(depth, -1.5f) << "did not get through " << doors.front()->Name();
+    EXPECT_NEAR(widest, 135.0f, 1.0f) << "the leaf swung inwards, away from the player";
+    Database::data = Data{};
+}
+
+}  // namespace
+}  // namespace kal
