@@ -3,6 +3,9 @@
 #include "engine/core/Reflection.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/DoorTrigger.h"
+#include "game/vehicles/Motorbike.h"
+#include "game/vehicles/MotorbikeFPSCam.h"
+#include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
 
 namespace kal {
@@ -11,6 +14,9 @@ void RegisterVehicleComponents() {
     RegisterComponent<Player>();
     RegisterComponent<DoorTrigger>();
     RegisterComponent<Door>();
+    RegisterComponent<Motorbike>();
+    RegisterComponent<MotorbikeFPSCam>();
+    RegisterComponent<MotorbikeTPSCam>();
 }
 
 }  // namespace kal

@@ -1,0 +1,394 @@
+// Mounting and dismounting a motorbike: what each state sets, where the rider is put down, the
+// reset to the spawn point, and the two cameras (first-person rig, chase camera).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "tests/game/vehicles/MotorbikeWorld.h"
+
+namespace kal::test {
+namespace {
+
+using W = MotorbikeWorld;
+
+// Stands in for the delivery engine: counts the hand-overs of the reset. It answers to the type
+// name "Delivery" without entering the registry, where the real one belongs.
+class FakeDelivery : public Component {
+    KAL_COMPONENT(FakeDelivery)
+public:
+    int resets = 0;
+    void ResetPosition() { ++resets; }
+    static void Describe(TypeBuilder<FakeDelivery>& t) { t.Method("ResetPosition", &FakeDelivery::ResetPosition); }
+    static void Prepare() {
+        TypeInfo& info = TypeOf<FakeDelivery>();
+        if (!info.name.empty()) return;
+        info.name = "Delivery";
+        TypeBuilder<FakeDelivery> b(info);
+        Describe(b);
+    }
+};
+
+// A touch-controls stand-in that records every motorbike message.
+class BikeTouch : public Component {
+    KAL_COMPONENT(BikeTouch)
+public:
+    std::vector<std::string> got;
+    void HideButton1() { got.push_back("HideButton1"); }
+    void SaveButton1Transparence() { got.push_back("SaveButton1Transparence"); }
+    void SaveButton8(const std::string&) {}
+    static void Describe(TypeBuilder<BikeTouch>& t) {
+        t.Method("HideButton1", &BikeTouch::HideButton1)
+            .Method("SaveButton1Transparence", &BikeTouch::SaveButton1Transparence)
+            .Method("SaveButton8", &BikeTouch::SaveButton8);
+    }
+};
+
+bool Near(const Vec3& a, const Vec3& b, float eps) { return glm::length(a - b) <= eps; }
+
+// Gets off with the exit button, the delay already served.
+void Dismount(W& w, Motorbike* b) {
+    b->dontExitImediatly = 1;
+    w.input->button8Stay = true;
+    w.Steps(1);
+    w.input->button8Stay = false;
+}
+
+// Walls within the one-unit side checks on the left, right, behind and in front of a bike at p
+// facing +Z, clear of its body and wheels.
+const Vec3 kWallAt[] = {{-0.75f, 0, 0}, {0.75f, 0, 0}, {0, 0, -0.9f}, {0, 0, 0.9f}};
+const Vec3 kWallSize[] = {{0.2f, 3, 1.2f}, {0.2f, 3, 1.2f}, {0.8f, 3, 0.1f}, {0.8f, 3, 0.1f}};
+void Walls(W& w, const Vec3& p, int count) {
+    for (int i = 0; i < count; ++i) w.Box("Wall" + std::to_string(i), Vec3(p.x, 1.5f, p.z) + kWallAt[i], kWallSize[i]);
+}
+
+TEST(MotorbikeStates, MountAndDismountSwitchEveryPart) {
+    W w;
+    Motorbike* b = w.Spawn("MT001Delivery");
+    // Parked as built: solid, frozen, no rider, silent, parked pose.
+    EXPECT_EQ(b->state, 0);
+    EXPECT_TRUE(b->control);
+    EXPECT_FALSE(b->trigger->isTrigger);
+    EXPECT_EQ(b->rb->constraints, RigidbodyConstraints::FreezeAll);
+    EXPECT_FALSE(b->wheels->ActiveSelf());
+    EXPECT_FALSE(b->colliderMesh->ActiveSelf());
+    EXPECT_FALSE(b->playerAnimator->gameObject->ActiveSelf());
+    EXPECT_TRUE(Near(b->root->transform.LocalEulerAngles(), Vec3(90, 340, 0), 0.05f));
+
+    w.SpawnPlayer(W::kOpen + Vec3(3, 0.5f, 0));
+    w.Step(2);
+    w.player->getMotorbike = b->Name();
+    w.player->GetVehicle();
+    EXPECT_EQ(b->state, 1);
+    EXPECT_TRUE(b->trigger->isTrigger);
+    EXPECT_TRUE(b->trigger->Enabled());
+    EXPECT_TRUE(b->wheels->ActiveSelf());
+    EXPECT_TRUE(b->colliderMesh->ActiveSelf());
+    EXPECT_TRUE(b->playerAnimator->gameObject->ActiveInHierarchy());
+    EXPECT_TRUE(b->motorcycleAnimator->Enabled());
+    EXPECT_TRUE(b->sound1->IsActiveAndEnabled());
+    EXPECT_TRUE(b->sound2->IsActiveAndEnabled());
+    EXPECT_TRUE(Near(b->root->transform.LocalEulerAngles(), Vec3(90, 0, 0), 0.05f));
+    EXPECT_TRUE(w.Fps()) << "first-person view";
+    EXPECT_FALSE(w.playerObject->ActiveSelf());
+    EXPECT_EQ(w.playerObject->transform.Parent(), b->transform);
+
+    w.Steps(75);
+    ASSERT_TRUE(b->grounded);
+    Dismount(w, b);
+    EXPECT_EQ(b->state, 0);
+    EXPECT_FALSE(b->trigger->isTrigger);
+    EXPECT_EQ(b->rb->constraints, RigidbodyConstraints::FreezeAll);
+    EXPECT_FALSE(b->wheels->ActiveSelf());
+    EXPECT_FALSE(b->colliderMesh->ActiveSelf());
+    EXPECT_FALSE(b->playerAnimator->gameObject->ActiveSelf());
+    EXPECT_FALSE(b->motorcycleAnimator->Enabled());
+    EXPECT_FALSE(b->sound1->Enabled());
+    EXPECT_FALSE(b->sound2->Enabled());
+    EXPECT_TRUE(Near(b->steer->transform.LocalEulerAngles(), Vec3(18.1f, 142.9f, 166.8f), 0.05f));
+    EXPECT_FALSE(w.Fps());
+    EXPECT_FALSE(w.Tps());
+    EXPECT_TRUE(w.playerObject->ActiveSelf());
+    EXPECT_EQ(w.playerObject->transform.Parent(), nullptr);
+    EXPECT_EQ(w.cam->transform.Parent(), &w.playerObject->transform) << "the player takes the camera back";
+    EXPECT_FLOAT_EQ(b->dontExitImediatly, 0);
+}
+
+TEST(MotorbikeStates, DismountIsRefusedWhileRollingOrAirborne) {
+    RegisterComponent<BikeTouch>();
+    W w;
+    auto* touch = w.h.world.CreateObject("Touch")->AddComponent<BikeTouch>();
+    Motorbike* b = w.RideSettled("MT1");
+    b->grounded = true;
+    b->motorcycleVelocity = 0.2f;
+    b->SetState0();
+    EXPECT_EQ(b->state, 1);
+    b->motorcycleVelocity = 0;
+    b->grounded = false;
+    b->SetState0();
+    EXPECT_EQ(b->state, 1);
+    EXPECT_TRUE(touch->got.empty());
+    EXPECT_TRUE(w.Fps());
+}
+
+// The rider is put on the first free side with ground under it: left, right, behind, in front.
+TEST(MotorbikeStates, DismountSearchesLeftRightBehindInFront) {
+    struct Case {
+        const char* what;
+        int walls;  // how many of left, right, behind, front are blocked, in that order
+        Vec3 offset;
+    } cases[] = {
+        {"free left", 0, {-1, 0, 0}},
+        {"wall left", 1, {1, 0, 0}},
+        {"walls left and right", 2, {0, 0, -1.7f}},
+        {"only the front free", 3, {0, 0, 1.7f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        W w;
+        Motorbike* b = w.RideSettled("MT1");
+        const Vec3 p = b->transform->Position();
+        Walls(w, p, c.walls);
+        w.Steps(1);
+        ASSERT_TRUE(b->grounded);
+        b->SetState0();
+        ASSERT_EQ(b->state, 0);
+        const Vec3 q = b->transform->Position();
+        const Vec3 at = w.playerObject->transform.Position();
+        EXPECT_NEAR(at.x, q.x + c.offset.x, 0.05f);
+        EXPECT_NEAR(at.z, q.z + c.offset.z, 0.05f);
+        EXPECT_NEAR(at.y, 1.0f, 0.05f) << "one unit above the ground";
+        // Facing the bike.
+        const Vec3 f = w.playerObject->transform.Forward();
+        EXPECT_GT(glm::dot(glm::normalize(Vec3(q.x - at.x, 0, q.z - at.z)), f), 0.99f);
+    }
+}
+
+TEST(MotorbikeStates, WithNoFreeSideOrNoGroundTheRiderStaysOnTheSeat) {
+    for (bool pillar : {false, true}) {
+        SCOPED_TRACE(pillar ? "on a pillar, ground far below" : "walled in");
+        W w;
+        Vec3 at = W::kOpen;
+        if (pillar) {
+            w.Box("Pillar", Vec3(at.x, 5, at.z), Vec3(0.5f, 10, 2.0f));
+            at.y += 10;
+        }
+        Motorbike* b = w.RideSettled("MT1", at);
+        ASSERT_TRUE(b->grounded);
+        const Vec3 p = b->transform->Position();
+        if (!pillar) {
+            Walls(w, p, 4);
+            w.Steps(1);
+        }
+        b->SetState0();
+        ASSERT_EQ(b->state, 0);
+        EXPECT_TRUE(w.playerObject->ActiveSelf());
+        EXPECT_TRUE(Near(w.playerObject->transform.Position(), b->transform->Position(), 0.05f))
+            << "where the rider sat";
+    }
+}
+
+TEST(MotorbikeStates, ResetGoesToTheSpawnPointOnlyFromFartherThanOneUnit) {
+    const struct {
+        Vec3 from;
+        bool moved;
+    } cases[] = {{{50.5f, 0.5f, 8.5f}, false}, {{51.2f, 0.5f, 8}, true}, {{-100, 0.698f, -100}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from.x);
+        RegisterComponent<BikeTouch>();
+        W w;
+        auto* touch = w.h.world.CreateObject("Touch")->AddComponent<BikeTouch>();
+        Motorbike* b = w.RideSettled("MT2", c.from, 30);
+        b->transform->SetPosition(c.from);
+        b->rb->SetVelocity(Vec3(1, 0, 2));
+        b->ResetPosition();
+        if (c.moved) {
+            EXPECT_TRUE(Near(b->transform->Position(), Vec3(50, 0.5f, 8), 1e-4f));
+            EXPECT_TRUE(Near(b->transform->EulerAngles(), Vec3(0, 270, 0), 0.05f));
+            EXPECT_TRUE(Near(b->rb->Velocity(), Vec3(0), 1e-5f));
+            EXPECT_EQ(touch->got, std::vector<std::string>{"SaveButton1Transparence"});
+        } else {
+            EXPECT_TRUE(Near(b->transform->Position(), c.from, 1e-4f));
+            EXPECT_TRUE(touch->got.empty());
+        }
+    }
+}
+
+TEST(MotorbikeStates, ResetButtonOfADeliveryBikeHandsOverToItsDelivery) {
+    FakeDelivery::Prepare();
+    W w;
+    Motorbike* b = w.RideSettled("MT001Delivery");
+    auto* delivery = b->gameObject->AddComponent<FakeDelivery>();
+    const Vec3 p = b->transform->Position();
+    w.input->button1Stay = true;
+    w.Steps(3);
+    EXPECT_EQ(delivery->resets, 3) << "every step while held";
+    EXPECT_TRUE(Near(b->transform->Position(), p, 0.05f)) << "the spawn point is not used";
+}
+
+// A template without the model, wheels or sounds still mounts, rides and dismounts without
+// crashing; what it lacks is skipped.
+TEST(MotorbikeStates, ABikeMissingItsPartsStillWorks) {
+    W w;
+    w.disk.AddTemplate(R"({"name": "Bare", "tag": "Motorbike", "components": [
+        {"type": "Rigidbody", "mass": 150, "constraints": "FreezeAll"},
+        {"type": "BoxCollider", "size": [0.5, 1, 2]},
+        {"type": "Motorbike", "maxForwardVelocity": 10}]})", "Bare.json");
+    log::SetQuiet(true);
+    Motorbike* b = w.Ride("Bare");
+    log::SetQuiet(false);
+    EXPECT_EQ(b->state, 1);
+    w.input->axis2 = 1;
+    w.input->axis1 = 0.5f;
+    w.input->button9Stay = true;
+    w.Steps(20);
+    b->ThirdPerson();
+    w.Steps(5);
+    b->grounded = true;
+    b->motorcycleVelocity = 0;
+    b->SetState0();
+    EXPECT_EQ(b->state, 0);
+    EXPECT_TRUE(w.playerObject->ActiveSelf());
+}
+
+TEST(MotorbikeCameras, SeatedEyePointDependsOnTheBike) {
+    const struct {
+        const char* name;
+        float z;
+    } cases[] = {{"MT1", 0.79f}, {"MT0001Delivery", 0.79f}, {"MT3", 0.8516056f}, {"BCM1", 0.7516056f},
+                 {"MT001Delivery", 0.7516056f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        W w;
+        Motorbike* b = w.Spawn("MT1", W::kOpen, 0, c.name);
+        b->SetState1();
+        w.Steps(1);
+        GameObject* seat = w.h.world.Find("FpsCam1");
+        ASSERT_TRUE(seat);
+        EXPECT_TRUE(Near(seat->transform.LocalPosition(), Vec3(0, 1.021524f, c.z), 1e-5f));
+        EXPECT_EQ(seat->transform.Parent(), &b->wheelieObj->transform);
+        // Seated: the camera takes the seated pose, about 17.66 degrees down.
+        EXPECT_NEAR(w.cam->transform.LocalEulerAngles().x, 17.66f, 0.05f);
+        EXPECT_TRUE(Near(w.h.world.Find("Cam")->transform.LocalPosition(), seat->transform.LocalPosition(), 1e-5f));
+    }
+}
+
+TEST(MotorbikeCameras, EyeFollowsTheWheelieAndTheRigIsReusedByTheNextBike) {
+    W w;
+    Motorbike* first = w.RideSettled("MT1");
+    first->wheelie = -1;
+    first->SetState1();  // again: keeps the one camera component
+    EXPECT_EQ(w.cam->GetComponents<MotorbikeFPSCam>().size(), 1u);
+    w.Steps(1);
+    GameObject* cam = w.h.world.Find("Cam");
+    // Wheelie drops back a little within the step (no stick): compare against the bike's value.
+    const float a = std::abs(first->wheelie);
+    const Vec3 seat(0, 1.021524f, 0.79f), top(0, 1, 0.8f);
+    EXPECT_TRUE(Near(cam->transform.LocalPosition(), seat + (top - seat) * a, 1e-4f));
+    first->wheelie = -1;
+    w.Steps(1);
+    EXPECT_GT(w.cam->transform.LocalEulerAngles().x, 35.0f);
+
+    first->wheelie = -0.5f;
+    first->transform->Find("RotZ/RotX")->SetLocalEulerAngles(Vec3(0));
+    w.Steps(1);
+    EXPECT_NEAR(cam->transform.LocalPosition().y, (seat.y + top.y) / 2, 0.01f);
+
+    first->wheelie = 0;
+    w.Steps(5);
+    first->rb->SetVelocity(Vec3(0));
+    w.Steps(30);
+    Dismount(w, first);
+    ASSERT_EQ(first->state, 0);
+    EXPECT_EQ(cam->transform.Parent(), &first->wheelieObj->transform)
+        << "left under the last bike";
+
+    Motorbike* second = w.Spawn("MT3", W::kOpen + Vec3(10, 0, 0));
+    w.Steps(30);
+    w.player->getMotorbike = second->Name();
+    w.player->GetVehicle();
+    w.Steps(1);
+    for (const char* n : {"Cam", "CamRotY", "CamRotX"}) EXPECT_TRUE(w.h.world.Find(n)) << n;
+    EXPECT_EQ(w.h.world.Find("Cam"), cam) << "the same rig";
+    EXPECT_EQ(cam->transform.Parent(), &second->wheelieObj->transform);
+    EXPECT_EQ(w.h.world.Find("CamRotY")->transform.Parent(), &cam->transform);
+    EXPECT_EQ(w.cam->transform.Parent(), &w.h.world.Find("CamRotX")->transform);
+    EXPECT_NEAR(w.h.world.Find("FpsCam1")->transform.LocalPosition().z, 0.8516056f, 1e-5f);
+}
+
+TEST(MotorbikeCameras, RightStickLooksAroundButNeverDownAndRecentresInAWheelieGesture) {
+    W w;
+    Motorbike* b = w.RideSettled("MT1");
+    (void)b;
+    w.input->axis3 = 1;
+    w.input->axis4 = 1;  // pushed up: look up
+    w.Steps(200);
+    Transform& yaw = w.h.world.Find("CamRotY")->transform;
+    Transform& pitch = w.h.world.Find("CamRotX")->transform;
+    EXPECT_NEAR(yaw.LocalEulerAngles().y, 45, 0.5f);
+    EXPECT_NEAR(pitch.LocalEulerAngles().x, 315, 0.5f);
+    w.input->axis4 = -1;  // pulled back without throttle: pitch target 0, never down
+    w.Steps(200);
+    EXPECT_NEAR(math::DeltaAngle(0, pitch.LocalEulerAngles().x), 0, 0.5f);
+    w.input->axis2 = 1;  // with throttle: both recentre
+    w.Steps(200);
+    EXPECT_NEAR(math::DeltaAngle(0, yaw.LocalEulerAngles().y), 0, 0.5f);
+}
+
+TEST(MotorbikeCameras, ViewButtonSwitchesBetweenFirstPersonAndChase) {
+    W w;
+    Motorbike* b = w.RideSettled("MT1");
+    ASSERT_TRUE(w.Fps());
+    w.input->button4Stay = true;
+    w.Steps(3);  // held: one switch only
+    EXPECT_TRUE(w.Tps());
+    EXPECT_FALSE(w.Fps());
+    w.input->button4Stay = false;
+    w.Steps(1);
+    w.input->button4Stay = true;
+    w.Steps(1);
+    EXPECT_TRUE(w.Fps());
+    EXPECT_FALSE(w.Tps());
+    b->ThirdPerson();
+    b->ThirdPerson();
+    w.Steps(1);
+    EXPECT_EQ(w.cam->GetComponents<MotorbikeTPSCam>().size(), 1u);
+}
+
+TEST(MotorbikeCameras, ChaseCameraPullsInAtAWallAndSlidesBackOut) {
+    W w;
+    Motorbike* b = w.RideSettled("MT1");
+    b->ThirdPerson();
+    w.Steps(300);
+    const Vec3 p = b->transform->Position();
+    const Vec3 f = b->transform->Forward();
+    const Vec3 farPoint = p + Vec3(0, 1.5f, 0) - 3.0f * f;
+    EXPECT_TRUE(Near(w.cam->transform.Position(), farPoint, 0.1f)) << "fully pulled back";
+    EXPECT_GT(glm::dot(w.cam->transform.Forward(), glm::normalize(p - w.cam->transform.Position())), 0.999f)
+        << "looks at the bike";
+
+    // A wall one unit behind the rider's head.
+    const Vec3 nearPoint = p + Vec3(0, 1.25f, 0) - 0.25f * f;
+    w.Box("Wall", nearPoint - 1.1f * f, Vec3(4, 4, 0.2f));
+    w.Steps(30);
+    auto* tps = w.Tps();
+    ASSERT_TRUE(tps);
+    const float toCam = glm::length(w.cam->transform.Position() - nearPoint);
+    EXPECT_LT(toCam, 1.0f) << "in front of the wall";
+    EXPECT_GT(toCam, 0.6f) << "at the wall, not at the head";
+    EXPECT_LT(tps->lerpMidlePosition, 0.4f);
+    const Vec3 lookAt = nearPoint + (p - nearPoint) * tps->lerpMidlePosition;
+    EXPECT_GT(glm::dot(w.cam->transform.Forward(), glm::normalize(lookAt - w.cam->transform.Position())), 0.999f);
+
+    // Drive off: free again, it slides back out with a time constant of about a second.
+    w.h.world.Destroy(w.h.world.Find("Wall"));
+    w.Steps(1);
+    const float start = tps->lerpMidlePosition;
+    w.Steps(50);
+    EXPECT_NEAR(tps->lerpMidlePosition, 1 - (1 - start) * std::pow(1 - W::kStep, 50.0f), 0.02f);
+}
+
+}  // namespace
+}  // namespace kal::test
