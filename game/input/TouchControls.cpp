@@ -179,7 +179,9 @@ void TouchControls::ShowAll() {
     const Data& data = Database::data;
     if (data.showButton2 || data.money >= 500) ShowButton2();
     // On foot the player object is active; riding, it is kept inactive inside the vehicle.
-    if (!GameObject::Find("Player")) {
+    const bool riding = !GameObject::Find("Player");
+    SetButtonShown("Button4", riding);
+    if (riding) {
         if (data.showButton9Count < 0.5f) ShowButton1();
         SetHighlight(8, C1(data.showButton8Count));
         GameObject* rider = RiddenPlayer("Motorbike");
@@ -191,6 +193,13 @@ void TouchControls::ShowAll() {
             if (stick && stick->joyRadius) stick->joyRadius->gameObject->SetActive(true);
         ColourSticks(1);
     }
+}
+
+void TouchControls::ShowViewButton() { SetButtonShown("Button4", true); }
+void TouchControls::HideViewButton() { SetButtonShown("Button4", false); }
+
+void TouchControls::SetButtonShown(const char* path, bool shown) {
+    if (Transform* t = transform->Find(path)) t->gameObject->SetActive(shown);
 }
 
 void TouchControls::ColourSticks(float alpha) {
@@ -396,6 +405,8 @@ void TouchControls::Describe(TypeBuilder<TouchControls>& t) {
     t.Field("leftAxis", &TouchControls::leftAxis)
         .Field("rightAxis", &TouchControls::rightAxis)
         .Method("ShowAll", &TouchControls::ShowAll)
+        .Method("ShowViewButton", &TouchControls::ShowViewButton)
+        .Method("HideViewButton", &TouchControls::HideViewButton)
         .Method("HideAll", &TouchControls::HideAll)
         .Method("ShowButton1", &TouchControls::ShowButton1)
         .Method("HideButton1", &TouchControls::HideButton1)

@@ -68,6 +68,9 @@ public:
     // Messages.
     void ShowAll();
     void HideAll();
+    // The view button (logical button 4) is on screen only while a vehicle is ridden.
+    void ShowViewButton();
+    void HideViewButton();
     void ShowButton1();
     void HideButton1();
     void ShowButton2();
@@ -103,6 +106,7 @@ public:
     static void Describe(TypeBuilder<TouchControls>& t);
 
 private:
+    void SetButtonShown(const char* path, bool shown);
     struct InfoRow;
     template <int N>
     void ButtonDownN() { ButtonDown(N); }

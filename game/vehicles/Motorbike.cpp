@@ -358,6 +358,7 @@ void Motorbike::SetState1() {
     if (sound2) sound2->SetEnabled(true);
     state = 1;
     FirstPerson();
+    SendToTouch("ShowViewButton");
 }
 
 void Motorbike::SetState0() {
@@ -379,6 +380,7 @@ void Motorbike::SetState0() {
     CameraFree();
     PutRiderDown();
     SendToTouch("HideButton1");
+    SendToTouch("HideViewButton");
 }
 
 // Detaches the rider where it sat and looks for a free, grounded spot on the left, right,

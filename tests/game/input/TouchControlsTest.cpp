@@ -217,6 +217,7 @@ TEST_F(InputSystemTest, ShowAllOnFootTouchesOnlyButtonTwoAndTheSticks) {
         EXPECT_TRUE(Child("LeftAxis/Radius")->ActiveSelf());
         EXPECT_EQ(ColorOf("LeftAxis/Radius"), C1(1));
         EXPECT_EQ(ColorOf("RightAxis/Radius/Point"), C2(1));
+        EXPECT_EQ(Child("Button4")->ActiveSelf(), riding);  // the view button only while riding
         if (riding) {
             EXPECT_EQ(ColorOf("Button1/Button"), C1(1));  // shown because button 9 is below 0.5
             EXPECT_EQ(ColorOf("Button8/Button"), C1(0.4f));
@@ -227,6 +228,14 @@ TEST_F(InputSystemTest, ShowAllOnFootTouchesOnlyButtonTwoAndTheSticks) {
         h->world.Destroy(scene);
         h->Step();
     }
+}
+
+TEST_F(InputSystemTest, TheViewButtonShowsForARiderAndHidesOnFoot) {
+    EXPECT_FALSE(Child("Button4")->ActiveSelf());
+    touchObject->SendMessage("ShowViewButton");
+    EXPECT_TRUE(Child("Button4")->ActiveInHierarchy());
+    touchObject->SendMessage("HideViewButton");
+    EXPECT_FALSE(Child("Button4")->ActiveSelf());
 }
 
 TEST_F(InputSystemTest, HideAllHidesTheHighlightsAndTheRings) {
