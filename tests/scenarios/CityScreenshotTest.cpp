@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ShotSupport.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
@@ -43,16 +44,9 @@ public:
         RegisterAllComponents();
         assets.LoadAll();
         world.SetAssets(&assets);
-        render = std::make_unique<RenderModule>(RenderOptions{
-            .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
-        std::string error;
-        opened = render->Open(error);
-        if (!opened) {
-            ADD_FAILURE() << "no renderer: " << error;
-            return;
-        }
-        world.AddModule(render.get());
-        Screen::SetResolution(640, 360, false);
+        render = test::OpenTestRenderer(world);
+        opened = render != nullptr;
+        if (!opened) return;
         // In December, with the Christmas decoration in the square.
         Clock::SetSource([hour] { return LocalTime{2026, 12, 20, hour, 0, 0}; });
 
@@ -86,19 +80,8 @@ public:
     bool opened = false;
 };
 
-std::filesystem::path ShotDir(test::TempDir& temp) {
-    const char* dir = std::getenv("KAL_SHOT_DIR");
-    std::filesystem::path p = dir && *dir ? std::filesystem::path(dir) : temp.Path();
-    std::filesystem::create_directories(p);
-    return p;
-}
-
-bool Near(const uint8_t* px, const Color& c, int tolerance) {
-    const float want[3] = {c.r, c.g, c.b};
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(px[i] - static_cast<int>(want[i] * 255 + 0.5f)) > tolerance) return false;
-    return true;
-}
+using test::Near;
+using test::ShotDir;
 
 // The share of a pixel row that shows the sky colour.
 float SkyShare(const FramePixels& frame, int row, const Color& sky) {

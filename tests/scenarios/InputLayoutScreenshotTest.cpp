@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ShotSupport.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -43,15 +44,9 @@ public:
         world.AddModule(input.get());
         ui = std::make_unique<UiModule>(world, UiModule::Options{.draw = true, .readDevices = true});
         world.AddModule(ui.get());
-        render = std::make_unique<RenderModule>(RenderOptions{
-            .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
-        opened = render->Open(error);
-        if (!opened) {
-            ADD_FAILURE() << "no renderer: " << error;
-            return;
-        }
-        world.AddModule(render.get());
-        Screen::SetResolution(640, 360, false);
+        render = test::OpenTestRenderer(world);
+        opened = render != nullptr;
+        if (!opened) return;
 
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
@@ -87,19 +82,8 @@ public:
     bool opened = false;
 };
 
-std::filesystem::path ShotDir(test::TempDir& temp) {
-    const char* dir = std::getenv("KAL_SHOT_DIR");
-    std::filesystem::path p = dir && *dir ? std::filesystem::path(dir) : temp.Path();
-    std::filesystem::create_directories(p);
-    return p;
-}
-
-bool Near(const uint8_t* px, const Color& c, int tolerance) {
-    const float want[3] = {c.r, c.g, c.b};
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(px[i] - static_cast<int>(want[i] * 255 + 0.5f)) > tolerance) return false;
-    return true;
-}
+using test::Near;
+using test::ShotDir;
 
 int Luminance(const uint8_t* px) { return (px[0] * 3 + px[1] * 6 + px[2]) / 10; }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ShotSupport.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
@@ -31,16 +32,9 @@ public:
         RegisterAllComponents();
         assets.LoadAll();
         world.SetAssets(&assets);
-        render = std::make_unique<RenderModule>(RenderOptions{
-            .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
-        std::string error;
-        opened = render->Open(error);
-        if (!opened) {
-            ADD_FAILURE() << "no renderer: " << error;
-            return;
-        }
-        world.AddModule(render.get());
-        Screen::SetResolution(640, 360, false);
+        render = test::OpenTestRenderer(world);
+        opened = render != nullptr;
+        if (!opened) return;
         Clock::SetSource([] { return LocalTime{2026, 7, 10, 12, 0, 0}; });
         cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";

@@ -1,17 +1,12 @@
 // The main menu as the renderer draws it: not blank, in the theme colours, with its title.
 #include <cmath>
 
+#include "ShotSupport.h"
 #include "ShellFixture.h"
 #include "engine/render/RenderModule.h"
 
 namespace kal::test {
 namespace {
-
-bool Near(const uint8_t* px, const Color& c, int tolerance) {
-    return std::abs(px[0] - int(std::lround(c.r * 255))) <= tolerance &&
-           std::abs(px[1] - int(std::lround(c.g * 255))) <= tolerance &&
-           std::abs(px[2] - int(std::lround(c.b * 255))) <= tolerance;
-}
 
 TEST_F(ShellScenario, MenuIsDrawnInTheThemeColours) {
     WriteSave([](Data& d) { d.setup = true; });
