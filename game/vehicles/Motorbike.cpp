@@ -285,17 +285,24 @@ void Motorbike::ApplyVisualSteer() {
     }
 }
 
-void Motorbike::ApplyVisualFrontSuspension() {
-    WheelCollider* l = frontLeftWheelCollider.Get();
-    WheelCollider* r = frontRightWheelCollider.Get();
-    GameObject* marker = frontMidleWheel.Get();
-    if (!l || !r || !marker) return;
+// Puts `marker` halfway between the two wheels' world poses and gives its rise above the rest
+// height `restY` (in the bike's frame). False when a part is missing.
+static bool PlaceMidWheel(WheelCollider* l, WheelCollider* r, GameObject* marker, float restY, float& dy) {
+    if (!l || !r || !marker) return false;
     Vec3 lp, rp;
     Quat lq, rq;
     l->GetWorldPose(lp, lq);
     r->GetWorldPose(rp, rq);
     marker->transform.SetPositionAndRotation((lp + rp) * 0.5f, rq);
-    const float dy = marker->transform.LocalPosition().y - defaultFrontMidleWheelPosY;
+    dy = marker->transform.LocalPosition().y - restY;
+    return true;
+}
+
+void Motorbike::ApplyVisualFrontSuspension() {
+    float dy = 0;
+    if (!PlaceMidWheel(frontLeftWheelCollider.Get(), frontRightWheelCollider.Get(), frontMidleWheel.Get(),
+                       defaultFrontMidleWheelPosY, dy))
+        return;
     if (GameObject* fork = frontVisualSuspension.Get())
         fork->transform.SetLocalPosition(
             Vec3(0, defaultFrontVisualSuspensionPosY - dy / std::cos(frontVisualSuspensionAngle * math::kDeg2Rad), 0));
@@ -304,16 +311,10 @@ void Motorbike::ApplyVisualFrontSuspension() {
 }
 
 void Motorbike::ApplyVisualBackSuspension() {
-    WheelCollider* l = backLeftWheelCollider.Get();
-    WheelCollider* r = backRightWheelCollider.Get();
-    GameObject* marker = backMidleWheel.Get();
-    if (!l || !r || !marker) return;
-    Vec3 lp, rp;
-    Quat lq, rq;
-    l->GetWorldPose(lp, lq);
-    r->GetWorldPose(rp, rq);
-    marker->transform.SetPositionAndRotation((lp + rp) * 0.5f, rq);
-    const float dy = marker->transform.LocalPosition().y - defaultBackMidleWheelPosY;
+    float dy = 0;
+    if (!PlaceMidWheel(backLeftWheelCollider.Get(), backRightWheelCollider.Get(), backMidleWheel.Get(),
+                       defaultBackMidleWheelPosY, dy))
+        return;
     GameObject* arm = backVisualSuspension.Get();
     GameObject* wheel = backVisualWheel.Get();
     if (arm && wheel) {
