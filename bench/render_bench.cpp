@@ -98,6 +98,37 @@ void BM_RenderedFrame50kTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderedFrame50kTriangles)->Unit(benchmark::kMillisecond);
 
+// The same frame with only a camera: the fixed cost of clearing, scaling and presenting.
+void BM_RenderedFrameEmpty(benchmark::State& state) {
+    log::SetQuiet(true);
+    RegisterRenderComponents();
+    World world;
+    RenderOptions o;
+    o.windowWidth = 640;
+    o.windowHeight = 360;
+    o.hidden = true;
+    o.vsync = false;
+    RenderModule render(o);
+    std::string error;
+    if (!render.Open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Screen::SetResolution(640, 360, false);
+    world.AddModule(&render);
+    GameObject* cam = world.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        glFinish();
+    }
+    world.DestroyAll();
+    world.RemoveModule(&render);
+}
+BENCHMARK(BM_RenderedFrameEmpty)->Unit(benchmark::kMillisecond);
+
+
 }  // namespace
 }  // namespace kal
 
