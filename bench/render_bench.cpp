@@ -61,23 +61,34 @@ void BuildCity(World& w) {
     for (int i = 0; i < 8; ++i) Shape(w, "box", {2, 2, 0.1f}, {-14.0f + i * 4, 2, -25}, glass, false);
 }
 
-void BM_RenderedFrame50kTriangles(benchmark::State& state) {
-    log::SetQuiet(true);
-    RegisterRenderComponents();
-    World world;
+RenderOptions HiddenWindow() {
     RenderOptions o;
     o.windowWidth = 640;
     o.windowHeight = 360;
     o.hidden = true;
     o.vsync = false;
-    RenderModule render(o);
+    return o;
+}
+
+// Opens the renderer at the game's 640 x 360 and adds it to the world; skips the benchmark if no
+// GL context can be made.
+bool Open(RenderModule& render, World& world, benchmark::State& state) {
     std::string error;
     if (!render.Open(error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     Screen::SetResolution(640, 360, false);
     world.AddModule(&render);
+    return true;
+}
+
+void BM_RenderedFrame50kTriangles(benchmark::State& state) {
+    log::SetQuiet(true);
+    RegisterRenderComponents();
+    World world;
+    RenderModule render(HiddenWindow());
+    if (!Open(render, world, state)) return;
     BuildCity(world);
     world.Step(1.0f / 60);
     std::vector<GameObject*> movers;
@@ -92,6 +103,7 @@ void BM_RenderedFrame50kTriangles(benchmark::State& state) {
     }
     state.counters["triangles"] = render.Stats().triangles;
     state.counters["drawCalls"] = render.Stats().drawCalls;
+    std::string error;
     if (const char* shot = std::getenv("KAL_BENCH_SCREENSHOT")) render.WriteScreenshot(shot, error);
     world.DestroyAll();
     world.RemoveModule(&render);
@@ -103,19 +115,8 @@ void BM_RenderedFrameEmpty(benchmark::State& state) {
     log::SetQuiet(true);
     RegisterRenderComponents();
     World world;
-    RenderOptions o;
-    o.windowWidth = 640;
-    o.windowHeight = 360;
-    o.hidden = true;
-    o.vsync = false;
-    RenderModule render(o);
-    std::string error;
-    if (!render.Open(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    Screen::SetResolution(640, 360, false);
-    world.AddModule(&render);
+    RenderModule render(HiddenWindow());
+    if (!Open(render, world, state)) return;
     GameObject* cam = world.CreateObject("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>();
