@@ -102,11 +102,10 @@ GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
 
 }  // namespace
 
-unsigned int BuildProgram(bool es, bool textured, std::string& error) {
-    const std::string header = ShaderHeader(es, textured);
-    GLuint vs = Compile(GL_VERTEX_SHADER, header + SceneVertexShaderBody(), error);
+unsigned int LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + SceneFragmentShaderBody(), error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -127,6 +126,11 @@ unsigned int BuildProgram(bool es, bool textured, std::string& error) {
         return 0;
     }
     return p;
+}
+
+unsigned int BuildProgram(bool es, bool textured, std::string& error) {
+    const std::string header = ShaderHeader(es, textured);
+    return LinkProgram(header + SceneVertexShaderBody(), header + SceneFragmentShaderBody(), error);
 }
 
 }  // namespace kal::render

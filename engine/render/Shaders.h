@@ -12,5 +12,8 @@ const char* SceneFragmentShaderBody();
 std::string ShaderHeader(bool es, bool textured);
 // Compiles and links the scene program; 0 with a reason in `error`.
 unsigned int BuildProgram(bool es, bool textured, std::string& error);
+// Compiles and links a program from two complete sources (version line included); 0 with the
+// compiler's or linker's reason in `error`. Needs a current GL context.
+unsigned int LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);
 
 }  // namespace kal::render

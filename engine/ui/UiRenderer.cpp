@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Shaders.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -61,21 +62,6 @@ struct Vertex {
     float r, g, b, a;
 };
 
-GLuint Compile(GLenum kind, const std::string& source) {
-    GLuint s = glCreateShader(kind);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char logText[1024] = {};
-        glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
-        log::Error(std::string("ui: shader does not compile: ") + logText);
-    }
-    return s;
-}
-
 constexpr int kAtlasSize = 1024;
 constexpr int kSolidPatch = 3;
 constexpr float kSolidUv = 1.5f / float(kAtlasSize);  // the middle of the solid patch
@@ -115,18 +101,10 @@ struct UiRenderer::Gpu {
         context = render::GlContextGeneration();
         const bool es = !epoxy_is_desktop_gl();
         const std::string header = es ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-        GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            log::Error("ui: the UI shader program does not link; the UI is not drawn");
+        std::string error;
+        program = render::LinkProgram(header + kVertexBody, header + kFragmentBody, error);
+        if (!program) {
+            log::Error("ui: the UI is not drawn: " + error);
             return false;
         }
         uWindow = glGetUniformLocation(program, "uWindow");
