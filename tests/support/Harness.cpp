@@ -27,6 +27,18 @@ void Harness::Advance(double seconds, float frameTime) {
     while (Time::unscaledTime < until) world.Step(frameTime);
 }
 
+void ExpectTemplatesRejected(Assets& assets, std::initializer_list<const char*> texts, const std::string& mention) {
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        try {
+            assets.AddTemplate(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(mention), std::string::npos) << e.what();
+        }
+    }
+}
+
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;

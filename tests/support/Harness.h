@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ public:
     // Steps frames of `frameTime` until at least `seconds` of unscaled time have passed.
     void Advance(double seconds, float frameTime = 1.0f / 60.0f);
 };
+
+// Adds each JSON text as a template and expects it to be refused with an error that mentions
+// `mention` (a field or key name).
+void ExpectTemplatesRejected(Assets& assets, std::initializer_list<const char*> texts, const std::string& mention);
 
 // A fresh, empty directory under the system's temporary directory, removed afterwards.
 class TempDir {

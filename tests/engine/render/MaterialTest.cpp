@@ -63,21 +63,12 @@ TEST_F(MaterialTest, NoMaterialsGiveTheDefaultAndBadDescriptionsAreNamed) {
     EXPECT_EQ(r->SharedMaterial()->color, Color::White());
     ASSERT_TRUE(r->GetMesh());
 
-    const char* bad[] = {
+    test::ExpectTemplatesRejected(h.assets, {
         R"({"name": "B1", "components": [{"type": "MeshRenderer", "materials": [{"colour": [1, 1, 1, 1]}]}]})",
         R"({"name": "B2", "components": [{"type": "MeshRenderer", "materials": [{"picture": "../../etc/passwd"}]}]})",
         R"({"name": "B3", "components": [{"type": "MeshRenderer", "materials": [{"picture": "/etc/passwd"}]}]})",
         R"({"name": "B4", "components": [{"type": "MeshRenderer", "materials": ["red"]}]})",
-    };
-    for (const char* text : bad) {
-        SCOPED_TRACE(text);
-        try {
-            h.assets.AddTemplate(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const AssetError& e) {
-            EXPECT_NE(std::string(e.what()).find("materials"), std::string::npos) << e.what();
-        }
-    }
+    }, "materials");
 }
 
 }  // namespace

@@ -128,20 +128,11 @@ TEST(Mesh, SceneDataBuildsMergedMeshesAndNamesBadParts) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->subMeshes.size(), 2u);
 
-    const char* bad[] = {
+    test::ExpectTemplatesRejected(h.assets, {
         R"({"name": "Bad1", "components": [{"type": "MeshFilter", "parts": [{"shape": "donut"}]}]})",
         R"({"name": "Bad2", "components": [{"type": "MeshFilter", "parts": [{"shape": "box", "colour": 1}]}]})",
         R"({"name": "Bad3", "components": [{"type": "MeshFilter", "parts": [{"slot": -1}]}]})",
-    };
-    for (const char* text : bad) {
-        SCOPED_TRACE(text);
-        try {
-            h.assets.AddTemplate(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const AssetError& e) {
-            EXPECT_NE(std::string(e.what()).find("parts"), std::string::npos) << e.what();
-        }
-    }
+    }, "parts");
 }
 
 }  // namespace
