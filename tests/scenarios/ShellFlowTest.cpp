@@ -355,8 +355,11 @@ TEST_F(ShellScenario, PauseWhileRidingTakesTheVehicleControlAndSounds) {
     ASSERT_TRUE(GameObject::Find("ProfilePanel"));
     EXPECT_TRUE(Shown("SystemManager/ProfilePanel/Panel/Buttons1")) << "the rider counts as a player";
     EXPECT_FALSE(motorbike->control);
-    for (AudioSource* s : sounds)
-        if (s) EXPECT_FALSE(s->Enabled());
+    for (AudioSource* s : sounds) {
+        if (s) {
+            EXPECT_FALSE(s->Enabled());
+        }
+    }
     EXPECT_TRUE(player->control) << "the rider's own control is the vehicle's";
 
     Press("f");
@@ -364,8 +367,11 @@ TEST_F(ShellScenario, PauseWhileRidingTakesTheVehicleControlAndSounds) {
     game->Advance(0.2);
     EXPECT_FALSE(GameObject::Find("ProfilePanel"));
     EXPECT_TRUE(motorbike->control);
-    for (AudioSource* s : sounds)
-        if (s) EXPECT_TRUE(s->Enabled());
+    for (AudioSource* s : sounds) {
+        if (s) {
+            EXPECT_TRUE(s->Enabled());
+        }
+    }
 }
 
 }  // namespace
