@@ -392,10 +392,4 @@ const SceneDesc* Assets::FindScene(const std::string& name) const {
     return it == scenes_.end() ? nullptr : it->second.get();
 }
 
-std::vector<std::string> Assets::TemplateNames() const {
-    std::vector<std::string> out;
-    for (const auto& [n, t] : templates_) out.push_back(n);
-    return out;
-}
-
 }  // namespace kal

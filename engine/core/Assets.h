@@ -78,7 +78,6 @@ public:
     const Template* FindTemplate(const std::string& name) const;
     const SceneDesc* FindScene(const std::string& name) const;
     const std::string& Dir() const { return dir_; }
-    std::vector<std::string> TemplateNames() const;
 
     // Builds objects from descriptions in `world` (used by World::Instantiate and scenes).
     // The root stays inactive when `activate` is false, so the caller can place it first.

@@ -106,11 +106,6 @@ float DeltaAngle(float a, float b) {
     return d;
 }
 
-float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
-    return current + (target > current ? maxDelta : -maxDelta);
-}
-
 Mat4 Trs(const Vec3& p, const Quat& r, const Vec3& s) {
     Mat4 m = glm::mat4_cast(r);
     m[0] *= s.x;

@@ -60,7 +60,6 @@ float Clamp01(float v);
 float Angle(const Vec3& a, const Vec3& b);
 // The smallest signed difference b - a of two angles in degrees, in (-180, 180].
 float DeltaAngle(float a, float b);
-float MoveTowards(float current, float target, float maxDelta);
 
 // Transform-free helpers; Transform offers the object-space versions.
 inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }

@@ -18,7 +18,6 @@ struct Time {
     static inline double unscaledTime = 0;
     static inline double fixedTime = 0;
     static inline int64_t frameCount = 0;
-    static inline bool inFixedStep = false;
 
     static void Reset() {
         deltaTime = unscaledDeltaTime = 0;
@@ -27,7 +26,6 @@ struct Time {
         timeScale = 1;
         time = unscaledTime = fixedTime = 0;
         frameCount = 0;
-        inFixedStep = false;
     }
 };
 

@@ -263,12 +263,10 @@ void World::Step(float rawDeltaTime) {
     while (Time::timeScale > 0 && accumulator_ + 1e-7 >= Time::fixedDeltaTime) {
         accumulator_ -= Time::fixedDeltaTime;
         RunStarts();
-        Time::inFixedStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
         ForEachActive(components_, [](Component* c) { c->FixedUpdate(); });
         for (EngineModule* m : modules_) m->FixedStep(Time::fixedDeltaTime);
         Time::fixedTime += Time::fixedDeltaTime;
-        Time::inFixedStep = false;
         Time::deltaTime = frameDelta;
     }
     if (accumulator_ < 0) accumulator_ = 0;
