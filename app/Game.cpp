@@ -2,13 +2,13 @@
 
 #include <chrono>
 
-#include "engine/core/Log.h"
-#include "engine/platform/Platform.h"
-#include "engine/physics/Physics.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/SceneDump.h"
@@ -74,8 +74,8 @@ bool Game::Start(std::string& error) {
     }
     // [module: ui] pointer events right after input sampling; draws in a render overlay pass
     {
-        auto ui = std::make_unique<UiModule>(
-            *world_, UiModule::Options{.draw = !options_.headless, .readDevices = true});
+        auto ui =
+            std::make_unique<UiModule>(*world_, UiModule::Options{.draw = !options_.headless, .readDevices = true});
         world_->AddModule(ui.get());
         modules_.push_back(std::move(ui));
     }
@@ -92,8 +92,8 @@ bool Game::Start(std::string& error) {
     }
     // [module: render]
     {
-        auto render = std::make_unique<RenderModule>(
-            RenderOptions{.headless = options_.headless, .windowed = options_.windowed});
+        auto render =
+            std::make_unique<RenderModule>(RenderOptions{.headless = options_.headless, .windowed = options_.windowed});
         if (!render->Open(error)) return false;
         world_->AddModule(render.get());
         modules_.push_back(std::move(render));
@@ -107,8 +107,7 @@ bool Game::Start(std::string& error) {
 
 float Game::NextFrameTime() {
     if (options_.headless) return kHeadlessFrameTime;
-    const double now =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const float dt = lastTicks_ < 0 ? kHeadlessFrameTime : static_cast<float>(now - lastTicks_);
     lastTicks_ = now;
     return dt;

@@ -9,17 +9,17 @@ namespace kal {
 
 struct Options {
     bool help = false;
-    bool headless = false;      // no window, no GL, no audio device, fixed frame time
-    bool windowed = false;      // overrides the game's full-screen request
-    int64_t frames = -1;        // stop after this many frames (exit 0); -1 runs until quit
-    std::string dataDir;        // per-user data directory; empty: the platform default
-    std::string settingsFile;   // settings file; empty: the default in the data directory
-    std::string screenshot;     // PNG of the last frame
-    std::string recordFile;     // input events written here
-    std::string replayFile;     // input events read from here instead of the devices
-    std::string dumpScene;      // object tree written here as JSON at exit
-    std::string now;            // "YYYY-MM-DD HH:MM:SS": the game's clock starts here
-    std::string assetDir;       // scene data; empty: the default
+    bool headless = false;     // no window, no GL, no audio device, fixed frame time
+    bool windowed = false;     // overrides the game's full-screen request
+    int64_t frames = -1;       // stop after this many frames (exit 0); -1 runs until quit
+    std::string dataDir;       // per-user data directory; empty: the platform default
+    std::string settingsFile;  // settings file; empty: the default in the data directory
+    std::string screenshot;    // PNG of the last frame
+    std::string recordFile;    // input events written here
+    std::string replayFile;    // input events read from here instead of the devices
+    std::string dumpScene;     // object tree written here as JSON at exit
+    std::string now;           // "YYYY-MM-DD HH:MM:SS": the game's clock starts here
+    std::string assetDir;      // scene data; empty: the default
     std::string bootScene = "Boot";
 };
 

@@ -30,7 +30,8 @@ void BM_HeadlessFrameWalkingInTheCity(benchmark::State& state) {
     if (!input) input = im->AddComponent<InputManager>();
     input->SetEnabled(false);
     for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
-    GameObject* player = world.Instantiate(*game.GetAssets().FindTemplate("Player"), {50, 1, 20}, math::Euler(0, 150, 0));
+    GameObject* player =
+        world.Instantiate(*game.GetAssets().FindTemplate("Player"), {50, 1, 20}, math::Euler(0, 150, 0));
     player->name = "Player";
     input->inputType = InputManager::kKeyboard;
     input->inputChanged = true;

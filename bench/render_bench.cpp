@@ -56,7 +56,8 @@ void BuildCity(World& w) {
     for (int i = 0; i < 200; ++i)
         Shape(w, "box", {3, 2.0f + i % 7, 3}, {-40.0f + (i % 20) * 4, 1, (i / 20) * 5.0f}, walls[i % 2], true);
     const MaterialPtr paint = Colour("Paint", {0.9f, 0.2f, 0.1f});
-    for (int i = 0; i < 64; ++i) Shape(w, "sphere", {1.5f, 1.5f, 1.5f}, {-28.0f + (i % 16) * 3.7f, 1, -20.0f + (i / 16) * 3}, paint, false);
+    for (int i = 0; i < 64; ++i)
+        Shape(w, "sphere", {1.5f, 1.5f, 1.5f}, {-28.0f + (i % 16) * 3.7f, 1, -20.0f + (i / 16) * 3}, paint, false);
     const MaterialPtr glass = Colour("Glass", {0.6f, 0.8f, 1, 0.4f}, true);
     for (int i = 0; i < 8; ++i) Shape(w, "box", {2, 2, 0.1f}, {-14.0f + i * 4, 2, -25}, glass, false);
 }
@@ -128,7 +129,6 @@ void BM_RenderedFrameEmpty(benchmark::State& state) {
     world.RemoveModule(&render);
 }
 BENCHMARK(BM_RenderedFrameEmpty)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 }  // namespace kal

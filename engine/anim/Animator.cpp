@@ -116,8 +116,8 @@ void Animator::ResolveTargets() {
         Target t;
         Transform* tr = b.object.empty() || b.object == "." ? transform : transform->Find(b.object);
         if (!tr) {
-            log::Error("Animator on \"" + Name() + "\": no child \"" + b.object + "\" for parameter \"" +
-                       b.parameter + "\"");
+            log::Error("Animator on \"" + Name() + "\": no child \"" + b.object + "\" for parameter \"" + b.parameter +
+                       "\"");
         } else {
             t.object = tr->gameObject;
             t.restPosition = tr->LocalPosition();
@@ -137,8 +137,7 @@ void Animator::ApplyPose() {
         Transform& tr = go->transform;
         if (b.property == AnimatorBinding::Property::Rotation)
             tr.SetLocalRotation(b.additive ? targets_[i].restRotation * math::Euler(v) : math::Euler(v));
-        else
-            tr.SetLocalPosition(b.additive ? targets_[i].restPosition + v : v);
+        else tr.SetLocalPosition(b.additive ? targets_[i].restPosition + v : v);
     }
 }
 

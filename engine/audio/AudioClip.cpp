@@ -127,7 +127,8 @@ bool Number(const Json& j, const char* key, double& out, double lo, double hi, s
     if (!j[key].is_number()) return error = std::string("\"") + key + "\" must be a number", false;
     out = j[key].get<double>();
     if (!(out >= lo && out <= hi))
-        return error = std::string("\"") + key + "\" must lie in " + std::to_string(lo) + " .. " + std::to_string(hi), false;
+        return error = std::string("\"") + key + "\" must lie in " + std::to_string(lo) + " .. " + std::to_string(hi),
+               false;
     return true;
 }
 
@@ -145,10 +146,10 @@ bool Pair(const Json& j, const char* key, double& a, double& b, std::string& err
 bool ReadLayer(const Json& j, Layer& l, std::string& error) {
     if (!j.is_object()) return error = "a layer must be an object", false;
     static const std::map<std::string, Layer::Wave> waves = {{"sine", Layer::Wave::Sine},
-                                                            {"square", Layer::Wave::Square},
-                                                            {"saw", Layer::Wave::Saw},
-                                                            {"triangle", Layer::Wave::Triangle},
-                                                            {"noise", Layer::Wave::Noise}};
+                                                             {"square", Layer::Wave::Square},
+                                                             {"saw", Layer::Wave::Saw},
+                                                             {"triangle", Layer::Wave::Triangle},
+                                                             {"noise", Layer::Wave::Noise}};
     const std::string w = j.value("wave", std::string("sine"));
     auto it = waves.find(w);
     if (it == waves.end()) return error = "unknown wave \"" + w + "\" (sine, square, saw, triangle, noise)", false;
@@ -202,9 +203,7 @@ double Wave(Layer::Wave w, double phase, uint32_t& noise) {
         case Layer::Wave::Square: return f < 0.5 ? 1 : -1;
         case Layer::Wave::Saw: return 2 * f - 1;
         case Layer::Wave::Triangle: return f < 0.5 ? 4 * f - 1 : 3 - 4 * f;
-        case Layer::Wave::Noise:
-            noise = noise * 1664525u + 1013904223u;
-            return (noise >> 8) / double(1 << 23) - 1;
+        case Layer::Wave::Noise: noise = noise * 1664525u + 1013904223u; return (noise >> 8) / double(1 << 23) - 1;
     }
     return 0;
 }
@@ -237,7 +236,8 @@ std::vector<float> Render(Recipe r) {
         double phase = 0;
         for (size_t i = 0; i < n; ++i) {
             const double t = i * dt;
-            const double sweep = l.frequencyEnd >= 0 ? l.frequency + (l.frequencyEnd - l.frequency) * t / r.duration : l.frequency;
+            const double sweep =
+                l.frequencyEnd >= 0 ? l.frequency + (l.frequencyEnd - l.frequency) * t / r.duration : l.frequency;
             const double vib = 1 + l.vibratoDepth * std::sin(2 * M_PI * l.vibratoRate * t);
             const double trem = 1 - l.tremoloDepth * 0.5 * (1 - std::cos(2 * M_PI * l.tremoloRate * t));
             out[i] += static_cast<float>(l.gain * trem * Wave(l.wave, phase, noise));
@@ -276,9 +276,12 @@ ClipPtr SynthesizeClip(const Json& recipe, const std::string& name, std::string&
 
 bool IsValidClipName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.';
-    }) && name.find("..") == std::string::npos;
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' ||
+                                  c == '.';
+                       }) &&
+           name.find("..") == std::string::npos;
 }
 
 namespace {

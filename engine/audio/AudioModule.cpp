@@ -65,8 +65,13 @@ bool AudioModule::Impl::OpenLoopback() {
     if (!open || !renderSamples) return false;
     device = open(nullptr);
     if (!device) return false;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, desc.loopbackRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_MONO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            desc.loopbackRate,
+                            0};
     context = alcCreateContext(device, attrs);
     loopback = true;
     return context && alcMakeContextCurrent(context);

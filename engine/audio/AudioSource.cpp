@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/audio/AudioModule.h"
 #include <cmath>
+#include "engine/audio/AudioModule.h"
 
 #include "engine/core/GameObject.h"
 

@@ -36,10 +36,13 @@ public:
     static void Describe(TypeBuilder<AudioSource>& t);
 
     // Used by the audio module.
-    int voice = -1;           // backend voice, -1 none
+    int voice = -1;  // backend voice, -1 none
     bool restartPending = false;
     void AdvanceSilent(double seconds);
-    void MarkStopped() { playing_ = false; position_ = 0; }
+    void MarkStopped() {
+        playing_ = false;
+        position_ = 0;
+    }
     void SetPlaybackTime(double seconds) { position_ = seconds; }
 
 private:

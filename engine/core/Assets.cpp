@@ -79,7 +79,7 @@ ObjectDesc Assets::ParseObject(const Json& j, const std::string& file, const std
         if (!d.hasName) d.name = d.templateName;
     }
     const std::string path = parentPath.empty() ? d.name : parentPath + "/" + d.name;
-    static const std::set<std::string> known = {"name",     "tag",   "active",     "static",  "position",
+    static const std::set<std::string> known = {"name",     "tag",   "active",     "static",   "position",
                                                 "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) throw Fail(file, path, "unknown key \"" + it.key() + "\"");
@@ -119,8 +119,7 @@ ObjectDesc Assets::ParseObject(const Json& j, const std::string& file, const std
                     c.enabled = it.value().get<bool>();
                     continue;
                 }
-                if (!c.type->FindField(it.key()))
-                    throw Fail(file, path, typeName + "." + it.key() + ": unknown field");
+                if (!c.type->FindField(it.key())) throw Fail(file, path, typeName + "." + it.key() + ": unknown field");
                 c.fields[it.key()] = it.value();
             }
             d.components.push_back(std::move(c));

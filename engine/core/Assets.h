@@ -43,8 +43,8 @@ struct ObjectDesc {
     std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
     // Which overrides a template instance sets.
-    bool hasName = false, hasTag = false, hasActive = false, hasPosition = false, hasRotation = false,
-         hasScale = false, hasStatic = false;
+    bool hasName = false, hasTag = false, hasActive = false, hasPosition = false, hasRotation = false, hasScale = false,
+         hasStatic = false;
 
     const ObjectDesc* FindChild(const std::string& path) const;
 };

@@ -13,7 +13,8 @@ bool Component::CompareTag(const std::string& tag) const { return gameObject->ta
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (IsAlive() && gameObject && gameObject->world) gameObject->world->ApplyActive(this, enabled_ && gameObject->ActiveInHierarchy());
+    if (IsAlive() && gameObject && gameObject->world)
+        gameObject->world->ApplyActive(this, enabled_ && gameObject->ActiveInHierarchy());
 }
 
 bool Component::Invoke(const std::string& method, float delay) {
@@ -26,7 +27,9 @@ void Component::CancelInvoke() { gameObject->world->Cancel(this, nullptr); }
 void Component::CancelInvoke(const std::string& method) { gameObject->world->Cancel(this, &method); }
 bool Component::IsInvoking(const std::string& method) const { return gameObject->world->IsScheduled(this, method); }
 void Component::SendMessage(const std::string& method) { gameObject->SendMessage(method); }
-void Component::SendMessage(const std::string& method, const std::string& text) { gameObject->SendMessage(method, text); }
+void Component::SendMessage(const std::string& method, const std::string& text) {
+    gameObject->SendMessage(method, text);
+}
 void Component::StartCoroutine(Task task) { gameObject->world->AddTask(this, std::move(task)); }
 void Component::StopAllCoroutines() { gameObject->world->StopTasks(this); }
 

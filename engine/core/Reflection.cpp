@@ -38,9 +38,9 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
-        return minCount == maxCount ? "expected a list of " + std::to_string(minCount) + " numbers"
-                                    : "expected a list of " + std::to_string(minCount) + " to " +
-                                          std::to_string(maxCount) + " numbers";
+        return minCount == maxCount
+                   ? "expected a list of " + std::to_string(minCount) + " numbers"
+                   : "expected a list of " + std::to_string(minCount) + " to " + std::to_string(maxCount) + " numbers";
     }
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) return "item " + std::to_string(i) + " is not a number";

@@ -108,15 +108,18 @@ public:
     }
 
     TypeBuilder& Method(const char* name, void (C::*m)()) {
-        info_.methods[name] = MethodInfo{name, false, [m](Component& c, const std::string&) { (static_cast<C&>(c).*m)(); }};
+        info_.methods[name] =
+            MethodInfo{name, false, [m](Component& c, const std::string&) { (static_cast<C&>(c).*m)(); }};
         return *this;
     }
     TypeBuilder& Method(const char* name, void (C::*m)(const std::string&)) {
-        info_.methods[name] = MethodInfo{name, true, [m](Component& c, const std::string& s) { (static_cast<C&>(c).*m)(s); }};
+        info_.methods[name] =
+            MethodInfo{name, true, [m](Component& c, const std::string& s) { (static_cast<C&>(c).*m)(s); }};
         return *this;
     }
     TypeBuilder& Method(const char* name, void (C::*m)(std::string)) {
-        info_.methods[name] = MethodInfo{name, true, [m](Component& c, const std::string& s) { (static_cast<C&>(c).*m)(s); }};
+        info_.methods[name] =
+            MethodInfo{name, true, [m](Component& c, const std::string& s) { (static_cast<C&>(c).*m)(s); }};
         return *this;
     }
 
@@ -307,9 +310,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 }  // namespace kal
 
 // Declares the reflection entry points of a component class. Leaves the access at public.
-#define KAL_COMPONENT(Class)                                                      \
-public:                                                                          \
-    static const char* StaticTypeName() { return #Class; }                       \
+#define KAL_COMPONENT(Class)                                                        \
+public:                                                                             \
+    static const char* StaticTypeName() { return #Class; }                          \
     const ::kal::TypeInfo& Type() const override { return ::kal::TypeOf<Class>(); } \
-                                                                                 \
+                                                                                    \
 public:

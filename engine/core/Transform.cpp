@@ -64,10 +64,8 @@ const Mat4& Transform::LocalToWorld() const {
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (parent_)
-        localPosition_ = Vec3(parent_->WorldToLocal() * Vec4(p, 1));
-    else
-        localPosition_ = p;
+    if (parent_) localPosition_ = Vec3(parent_->WorldToLocal() * Vec4(p, 1));
+    else localPosition_ = p;
     MarkDirty();
 }
 
@@ -122,8 +120,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = Vec3(parent->WorldToLocal() * Vec4(wp, 1));
             localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * wr);
             const Vec3 ps = parent->LossyScale();
-            localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                               ps.z != 0 ? ws.z / ps.z : ws.z);
+            localScale_ =
+                Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;

@@ -87,7 +87,9 @@ size_t World::ObjectCount() const {
     return n;
 }
 
-void World::RemoveModule(EngineModule* m) { modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end()); }
+void World::RemoveModule(EngineModule* m) {
+    modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end());
+}
 
 // ---- lifecycle plumbing ----------------------------------------------------------------------
 
@@ -234,9 +236,9 @@ void World::RunStarts() {
         pendingStarts_[i] = nullptr;
         c->Start();
     }
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
-                                        [](Component* c) { return !c || c->started_; }),
-                         pendingStarts_.end());
+    pendingStarts_.erase(
+        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return !c || c->started_; }),
+        pendingStarts_.end());
 }
 
 template <class Fn>
@@ -330,8 +332,9 @@ void World::RunDelayedCalls() {
         }
         if (const MethodInfo* m = c->Type().FindMethod(call.method)) m->call(*c, std::string());
     }
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled || !c.target; }),
-                 calls_.end());
+    calls_.erase(
+        std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return c.cancelled || !c.target; }),
+        calls_.end());
 }
 
 // ---- tasks -------------------------------------------------------------------------------------
@@ -409,7 +412,8 @@ void World::RunTasks() {
             tasks_[i].handle = {};
         }
     }
-    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const RunningTask& t) { return !t.handle; }), tasks_.end());
+    tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const RunningTask& t) { return !t.handle; }),
+                 tasks_.end());
 }
 
 // ---- templates and scenes ----------------------------------------------------------------------

@@ -83,8 +83,7 @@ public:
     Assets* GetAssets() const { return assets_; }
     // Builds a copy of a template named "<template>(Clone)" below `parent`.
     GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
-    GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation,
-                            Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
     GameObject* Instantiate(const std::string& templateName, Transform* parent = nullptr);
     // Asks for a scene to replace every non-persistent object at the end of this frame.
     void LoadScene(const std::string& name);

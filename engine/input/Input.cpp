@@ -22,12 +22,15 @@ std::vector<std::string> BuildKeyNames() {
     for (char c = 'a'; c <= 'z'; ++c) n.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) n.emplace_back(1, c);
     for (int i = 1; i <= 15; ++i) n.push_back("f" + std::to_string(i));
-    for (const char* k : {"space", "return", "escape", "tab", "backspace", "delete", "insert", "home", "end",
-                          "page up", "page down", "up", "down", "left", "right", "left shift", "right shift",
-                          "left ctrl", "right ctrl", "left alt", "right alt", "left cmd", "right cmd",
-                          "caps lock", "numlock", "scroll lock", "print screen", "pause", "menu", "-", "=",
-                          "[", "]", "\\", ";", "'", "`", ",", ".", "/", "[0]", "[1]", "[2]", "[3]", "[4]",
-                          "[5]", "[6]", "[7]", "[8]", "[9]", "[.]", "[/]", "[*]", "[-]", "[+]", "enter"})
+    for (const char* k :
+         {"space",    "return",     "escape",      "tab",       "backspace",   "delete",       "insert",
+          "home",     "end",        "page up",     "page down", "up",          "down",         "left",
+          "right",    "left shift", "right shift", "left ctrl", "right ctrl",  "left alt",     "right alt",
+          "left cmd", "right cmd",  "caps lock",   "numlock",   "scroll lock", "print screen", "pause",
+          "menu",     "-",          "=",           "[",         "]",           "\\",           ";",
+          "'",        "`",          ",",           ".",         "/",           "[0]",          "[1]",
+          "[2]",      "[3]",        "[4]",         "[5]",       "[6]",         "[7]",          "[8]",
+          "[9]",      "[.]",        "[/]",         "[*]",       "[-]",         "[+]",          "enter"})
         n.emplace_back(k);
     for (int i = 0; i < kMouseButtons; ++i) n.push_back("mouse " + std::to_string(i));
     for (int i = 0; i < kPadButtons; ++i) n.push_back("joystick button " + std::to_string(i));
@@ -186,7 +189,8 @@ bool Apply(const InputEvent& in) {
     InputEvent e = in;
     if (!e.hasPosition) e.position = s.mousePosition;
     if ((e.kind == InputEvent::Kind::TouchDown || e.kind == InputEvent::Kind::TouchMove ||
-         e.kind == InputEvent::Kind::TouchUp) && e.finger < 0)
+         e.kind == InputEvent::Kind::TouchUp) &&
+        e.finger < 0)
         return true;  // negative numbers belong to the mouse finger
     using K = InputEvent::Kind;
     switch (e.kind) {
@@ -231,12 +235,8 @@ bool Apply(const InputEvent& in) {
             s.mousePosition = e.position;
             TouchMoveTo(kMouseFinger, e.position);
             return true;
-        case K::MouseMotion:
-            s.mouseDelta += e.delta;
-            return true;
-        case K::MouseWheel:
-            s.scroll += e.delta;
-            return true;
+        case K::MouseMotion: s.mouseDelta += e.delta; return true;
+        case K::MouseWheel: s.scroll += e.delta; return true;
         case K::TouchDown:
             if (TouchEndedThisFrame(e.finger)) return false;
             if (!SimulatedMouseBegin(e.finger, e.position)) return false;
@@ -289,11 +289,11 @@ struct KeyboardAxisDef {
 
 // Keep in step with engine/input/README.md.
 constexpr KeyboardAxisDef kAxisDefs[kKeyboardAxes] = {
-    {{"d", nullptr}, {"a", nullptr}, 0, 0, 0},                 // 1 steering, sideways walking
-    {{"w", nullptr}, {"s", nullptr}, 0, 0, 0},                 // 2 throttle, forward walking
-    {{"right", nullptr}, {"left", nullptr}, 0.1f, 0, 0},       // 3 look left and right
-    {{"up", nullptr}, {"down", nullptr}, 0, 0.1f, 0},          // 4 look up and down
-    {{"page up", nullptr}, {"page down", nullptr}, 0, 0, 1},   // 5 spare: wheel
+    {{"d", nullptr}, {"a", nullptr}, 0, 0, 0},                // 1 steering, sideways walking
+    {{"w", nullptr}, {"s", nullptr}, 0, 0, 0},                // 2 throttle, forward walking
+    {{"right", nullptr}, {"left", nullptr}, 0.1f, 0, 0},      // 3 look left and right
+    {{"up", nullptr}, {"down", nullptr}, 0, 0.1f, 0},         // 4 look up and down
+    {{"page up", nullptr}, {"page down", nullptr}, 0, 0, 1},  // 5 spare: wheel
 };
 constexpr float kAxisSensitivity = 3;  // per second, towards a pressed direction
 constexpr float kAxisGravity = 3;      // per second, back to 0 when released

@@ -96,19 +96,19 @@ public:
 // module started; it is filled in when the event is recorded.
 struct InputEvent {
     enum class Kind {
-        KeyDown,       // name
-        KeyUp,         // name
-        MouseDown,     // button
-        MouseUp,       // button
-        MouseMove,     // position
-        MouseMotion,   // delta (relative motion; the only mouse movement while the cursor is locked)
-        MouseWheel,    // delta
-        TouchDown,     // finger, position
-        TouchMove,     // finger, position
-        TouchUp,       // finger, position
-        PadDown,       // button (0..19)
-        PadUp,         // button
-        PadAxis,       // axis (1..28), value
+        KeyDown,      // name
+        KeyUp,        // name
+        MouseDown,    // button
+        MouseUp,      // button
+        MouseMove,    // position
+        MouseMotion,  // delta (relative motion; the only mouse movement while the cursor is locked)
+        MouseWheel,   // delta
+        TouchDown,    // finger, position
+        TouchMove,    // finger, position
+        TouchUp,      // finger, position
+        PadDown,      // button (0..19)
+        PadUp,        // button
+        PadAxis,      // axis (1..28), value
     };
     Kind kind = Kind::KeyDown;
     double time = 0;

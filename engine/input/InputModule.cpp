@@ -53,26 +53,62 @@ const std::map<SDL_Keycode, std::string>& KeyMap() {
         const SDL_Keycode fkeys[] = {SDLK_F1, SDLK_F2,  SDLK_F3,  SDLK_F4,  SDLK_F5,  SDLK_F6,  SDLK_F7, SDLK_F8,
                                      SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12, SDLK_F13, SDLK_F14, SDLK_F15};
         for (int i = 0; i < 15; ++i) k[fkeys[i]] = "f" + std::to_string(i + 1);
-        const std::pair<SDL_Keycode, const char*> named[] = {
-            {SDLK_SPACE, "space"},        {SDLK_RETURN, "return"},       {SDLK_ESCAPE, "escape"},
-            {SDLK_TAB, "tab"},            {SDLK_BACKSPACE, "backspace"}, {SDLK_DELETE, "delete"},
-            {SDLK_INSERT, "insert"},      {SDLK_HOME, "home"},           {SDLK_END, "end"},
-            {SDLK_PAGEUP, "page up"},     {SDLK_PAGEDOWN, "page down"},  {SDLK_UP, "up"},
-            {SDLK_DOWN, "down"},          {SDLK_LEFT, "left"},           {SDLK_RIGHT, "right"},
-            {SDLK_LSHIFT, "left shift"},  {SDLK_RSHIFT, "right shift"},  {SDLK_LCTRL, "left ctrl"},
-            {SDLK_RCTRL, "right ctrl"},   {SDLK_LALT, "left alt"},       {SDLK_RALT, "right alt"},
-            {SDLK_LGUI, "left cmd"},      {SDLK_RGUI, "right cmd"},      {SDLK_CAPSLOCK, "caps lock"},
-            {SDLK_NUMLOCKCLEAR, "numlock"}, {SDLK_SCROLLLOCK, "scroll lock"},
-            {SDLK_PRINTSCREEN, "print screen"}, {SDLK_PAUSE, "pause"}, {SDLK_APPLICATION, "menu"},
-            {SDLK_MINUS, "-"},            {SDLK_EQUALS, "="},            {SDLK_LEFTBRACKET, "["},
-            {SDLK_RIGHTBRACKET, "]"},     {SDLK_BACKSLASH, "\\"},        {SDLK_SEMICOLON, ";"},
-            {SDLK_QUOTE, "'"},            {SDLK_BACKQUOTE, "`"},         {SDLK_COMMA, ","},
-            {SDLK_PERIOD, "."},           {SDLK_SLASH, "/"},             {SDLK_KP_0, "[0]"},
-            {SDLK_KP_1, "[1]"},           {SDLK_KP_2, "[2]"},            {SDLK_KP_3, "[3]"},
-            {SDLK_KP_4, "[4]"},           {SDLK_KP_5, "[5]"},            {SDLK_KP_6, "[6]"},
-            {SDLK_KP_7, "[7]"},           {SDLK_KP_8, "[8]"},            {SDLK_KP_9, "[9]"},
-            {SDLK_KP_PERIOD, "[.]"},      {SDLK_KP_DIVIDE, "[/]"},       {SDLK_KP_MULTIPLY, "[*]"},
-            {SDLK_KP_MINUS, "[-]"},       {SDLK_KP_PLUS, "[+]"},         {SDLK_KP_ENTER, "enter"}};
+        const std::pair<SDL_Keycode, const char*> named[] = {{SDLK_SPACE, "space"},
+                                                             {SDLK_RETURN, "return"},
+                                                             {SDLK_ESCAPE, "escape"},
+                                                             {SDLK_TAB, "tab"},
+                                                             {SDLK_BACKSPACE, "backspace"},
+                                                             {SDLK_DELETE, "delete"},
+                                                             {SDLK_INSERT, "insert"},
+                                                             {SDLK_HOME, "home"},
+                                                             {SDLK_END, "end"},
+                                                             {SDLK_PAGEUP, "page up"},
+                                                             {SDLK_PAGEDOWN, "page down"},
+                                                             {SDLK_UP, "up"},
+                                                             {SDLK_DOWN, "down"},
+                                                             {SDLK_LEFT, "left"},
+                                                             {SDLK_RIGHT, "right"},
+                                                             {SDLK_LSHIFT, "left shift"},
+                                                             {SDLK_RSHIFT, "right shift"},
+                                                             {SDLK_LCTRL, "left ctrl"},
+                                                             {SDLK_RCTRL, "right ctrl"},
+                                                             {SDLK_LALT, "left alt"},
+                                                             {SDLK_RALT, "right alt"},
+                                                             {SDLK_LGUI, "left cmd"},
+                                                             {SDLK_RGUI, "right cmd"},
+                                                             {SDLK_CAPSLOCK, "caps lock"},
+                                                             {SDLK_NUMLOCKCLEAR, "numlock"},
+                                                             {SDLK_SCROLLLOCK, "scroll lock"},
+                                                             {SDLK_PRINTSCREEN, "print screen"},
+                                                             {SDLK_PAUSE, "pause"},
+                                                             {SDLK_APPLICATION, "menu"},
+                                                             {SDLK_MINUS, "-"},
+                                                             {SDLK_EQUALS, "="},
+                                                             {SDLK_LEFTBRACKET, "["},
+                                                             {SDLK_RIGHTBRACKET, "]"},
+                                                             {SDLK_BACKSLASH, "\\"},
+                                                             {SDLK_SEMICOLON, ";"},
+                                                             {SDLK_QUOTE, "'"},
+                                                             {SDLK_BACKQUOTE, "`"},
+                                                             {SDLK_COMMA, ","},
+                                                             {SDLK_PERIOD, "."},
+                                                             {SDLK_SLASH, "/"},
+                                                             {SDLK_KP_0, "[0]"},
+                                                             {SDLK_KP_1, "[1]"},
+                                                             {SDLK_KP_2, "[2]"},
+                                                             {SDLK_KP_3, "[3]"},
+                                                             {SDLK_KP_4, "[4]"},
+                                                             {SDLK_KP_5, "[5]"},
+                                                             {SDLK_KP_6, "[6]"},
+                                                             {SDLK_KP_7, "[7]"},
+                                                             {SDLK_KP_8, "[8]"},
+                                                             {SDLK_KP_9, "[9]"},
+                                                             {SDLK_KP_PERIOD, "[.]"},
+                                                             {SDLK_KP_DIVIDE, "[/]"},
+                                                             {SDLK_KP_MULTIPLY, "[*]"},
+                                                             {SDLK_KP_MINUS, "[-]"},
+                                                             {SDLK_KP_PLUS, "[+]"},
+                                                             {SDLK_KP_ENTER, "enter"}};
         for (const auto& [code, name] : named) k[code] = name;
         return k;
     }();
@@ -94,13 +130,13 @@ int MouseButtonNumber(uint8_t sdlButton) {
 
 // "joystick button N" for N = index; see engine/input/README.md for the reasons of this order.
 constexpr SDL_GameControllerButton kPadButtonOrder[input::kPadButtons] = {
-    SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_GUIDE,
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_RIGHTSTICK,   SDL_CONTROLLER_BUTTON_DPAD_UP,
-    SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-    SDL_CONTROLLER_BUTTON_MISC1,      SDL_CONTROLLER_BUTTON_PADDLE1,      SDL_CONTROLLER_BUTTON_PADDLE2,
-    SDL_CONTROLLER_BUTTON_PADDLE3,    SDL_CONTROLLER_BUTTON_PADDLE4};
+    SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_LEFTSTICK,    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_RIGHTSTICK,   SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,    SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_MISC1,     SDL_CONTROLLER_BUTTON_PADDLE1,      SDL_CONTROLLER_BUTTON_PADDLE2,
+    SDL_CONTROLLER_BUTTON_PADDLE3,   SDL_CONTROLLER_BUTTON_PADDLE4};
 
 constexpr float kStickDeadZone = 0.15f;
 constexpr float kTriggerDeadZone = 0.05f;
@@ -160,7 +196,7 @@ void ReadJoystick(SDL_Joystick* j, PadFrame& f) {
 struct InputModule::Impl {
     InputModuleDesc desc;
     double start = 0;
-    bool sdlInput = false;      // we initialised SDL's controller subsystem
+    bool sdlInput = false;  // we initialised SDL's controller subsystem
     std::vector<InputEvent> replay;
     size_t replayNext = 0;
     std::ofstream record;

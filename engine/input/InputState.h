@@ -22,8 +22,8 @@ constexpr int kMouseFinger = -1;
 
 // Index space of held/down/up: keyboard keys, then "mouse 0..6", then "joystick button 0..19".
 int KeyIndex(const std::string& name);  // -1 if unknown
-int MouseIndex(int button);              // -1 if out of range
-int PadIndex(int button);                // -1 if out of range
+int MouseIndex(int button);             // -1 if out of range
+int PadIndex(int button);               // -1 if out of range
 size_t KeyCount();
 
 struct TouchRecord {

@@ -165,7 +165,8 @@ bool ParseReplay(std::istream& in, std::vector<InputEvent>& out, std::string& er
         std::string why;
         if (!ParseReplayLine(body, e, why)) return error = "line " + std::to_string(number) + ": " + why, false;
         if (e.time + 1e-9 < last)
-            return error = "line " + std::to_string(number) + ": time " + Num(e.time) + " is before " + Num(last), false;
+            return error = "line " + std::to_string(number) + ": time " + Num(e.time) + " is before " + Num(last),
+                   false;
         last = e.time;
         out.push_back(e);
     }

@@ -70,8 +70,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // Surfaces we move along or away from do not stop us (we may rest within the skin).
         if (n.dot(dir) >= -1e-3f) return m_closestHitFraction;
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -102,8 +103,8 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
         if (depth <= deepest) return 0;
         const bool selfFirst = w0->getCollisionObject() == self;
         const btCollisionObjectWrapper* other = selfFirst ? w1 : w0;
-        if (!ColliderUsable(impl->ColliderOf(other->getCollisionObject(), other->getCollisionShape(),
-                                             selfFirst ? index1 : index0)))
+        if (!ColliderUsable(
+                impl->ColliderOf(other->getCollisionObject(), other->getCollisionShape(), selfFirst ? index1 : index0)))
             return 0;
         deepest = depth;
         // The normal on B points from B towards A.

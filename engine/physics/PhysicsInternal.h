@@ -118,9 +118,7 @@ public:
 struct TriggerPair {
     Collider* trigger;
     Collider* other;
-    bool operator<(const TriggerPair& o) const {
-        return trigger != o.trigger ? trigger < o.trigger : other < o.other;
-    }
+    bool operator<(const TriggerPair& o) const { return trigger != o.trigger ? trigger < o.trigger : other < o.other; }
 };
 
 struct PhysicsWorldImpl {
@@ -177,7 +175,8 @@ struct PhysicsWorldImpl {
 
     // Queries.
     Collider* ColliderOf(const btCollisionObject* obj, const btCollisionShape* childShape, int childIndex) const;
-    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, const RaycastOptions& options);
+    bool Raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
+                 const RaycastOptions& options);
 
     // The body pose of an object's frame and back (Bullet keeps the centre of mass).
     btTransform BodyTransformFor(const BodyState& bs, const Vec3& pos, const Quat& rot) const;

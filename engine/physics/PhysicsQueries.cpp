@@ -90,9 +90,7 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDis
 namespace {
 
 // Both sides count only when one of them moves: a body's collider or a character capsule.
-bool IsMover(const Collider* c) {
-    return c->state && (c->state->body || dynamic_cast<const CharacterController*>(c));
-}
+bool IsMover(const Collider* c) { return c->state && (c->state->body || dynamic_cast<const CharacterController*>(c)); }
 
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const PhysicsWorldImpl* impl;
@@ -122,10 +120,8 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (!triggerMoves && !IsMover(other)) return 0;
         if (triggerBody && other->state && other->state->body == triggerBody) return 0;
         // Two triggers make one pair, whichever side found it.
-        if (other->isTrigger && other < trigger)
-            out->insert({other, trigger});
-        else
-            out->insert({trigger, other});
+        if (other->isTrigger && other < trigger) out->insert({other, trigger});
+        else out->insert({trigger, other});
         return 0;
     }
 };
@@ -138,10 +134,8 @@ void Notify(GameObject* go, Collider* arg, bool enter, std::vector<GameObject*>&
     for (Ref<Component>& r : targets) {
         Component* c = r.Get();
         if (!c || !c->IsActiveAndEnabled() || !go->IsAlive()) continue;
-        if (enter)
-            c->OnTriggerEnter(arg);
-        else
-            c->OnTriggerExit(arg);
+        if (enter) c->OnTriggerEnter(arg);
+        else c->OnTriggerExit(arg);
     }
 }
 

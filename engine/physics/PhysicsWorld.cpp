@@ -110,7 +110,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     cs->owner = c;
     cs->index = colliders.size();
     cs->serial = nextSerial++;
-    cs->kind = dynamic_cast<BoxCollider*>(c)             ? ShapeKind::Box
+    cs->kind = dynamic_cast<BoxCollider*>(c)           ? ShapeKind::Box
                : dynamic_cast<CharacterController*>(c) ? ShapeKind::Capsule
                : dynamic_cast<MeshCollider*>(c)        ? ShapeKind::Mesh
                                                        : ShapeKind::Other;
@@ -150,8 +150,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody* rb) {
     ref.builtMass = -1;  // forces the first SyncBody to apply every field
     ref.builtKinematic = rb->isKinematic;
     dynamics.addRigidBody(ref.body.get(), rb->isKinematic ? kGroupKinematicBody : kGroupDynamic,
-                          rb->isKinematic ? (kGroupAll ^ kGroupStatic ^ kGroupKinematicBody)
-                                          : kGroupAll);
+                          rb->isKinematic ? (kGroupAll ^ kGroupStatic ^ kGroupKinematicBody) : kGroupAll);
     ref.version = 0;
     SyncBody(ref);
     ref.body->setLinearVelocity(ToBt(rb->pendingVelocity_));
@@ -515,8 +514,7 @@ void PhysicsWorldImpl::SyncBody(BodyState& bs) {
         bs.builtKinematic = rb->isKinematic;
         if (wasInWorld)
             dynamics.addRigidBody(&body, rb->isKinematic ? kGroupKinematicBody : kGroupDynamic,
-                                  rb->isKinematic ? (kGroupAll ^ kGroupStatic ^ kGroupKinematicBody)
-                                                  : kGroupAll);
+                                  rb->isKinematic ? (kGroupAll ^ kGroupStatic ^ kGroupKinematicBody) : kGroupAll);
         bs.shapeDirty = true;
         bs.builtGravity = !rb->useGravity;  // re-applied below
     }

@@ -118,9 +118,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: b.applyTorqueImpulse(t * dt); break;
         case ForceMode::Impulse: b.applyTorqueImpulse(t); break;
-        case ForceMode::VelocityChange:
-            b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
-            break;
+        case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
         case ForceMode::Acceleration:
             b.setAngularVelocity(b.getAngularVelocity() + t * dt * b.getAngularFactor());
             break;

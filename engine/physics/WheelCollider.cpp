@@ -18,17 +18,16 @@ namespace kal {
 float WheelFrictionCurve::Evaluate(float slip) const {
     const float s = std::fabs(slip);
     float v;
-    if (s <= extremumSlip)
-        v = extremumValue;
+    if (s <= extremumSlip) v = extremumValue;
     else if (s < asymptoteSlip)
         v = extremumValue + (asymptoteValue - extremumValue) * (s - extremumSlip) / (asymptoteSlip - extremumSlip);
-    else
-        v = asymptoteValue;
+    else v = asymptoteValue;
     return std::max(v * stiffness, 0.0f);
 }
 
 std::string FieldCodec<WheelFrictionCurve>::Read(const Json& v, WheelFrictionCurve& out, FieldContext&) {
-    if (!v.is_object()) return "expected an object with extremumSlip, extremumValue, asymptoteSlip, asymptoteValue, stiffness";
+    if (!v.is_object())
+        return "expected an object with extremumSlip, extremumValue, asymptoteSlip, asymptoteValue, stiffness";
     WheelFrictionCurve c = out;
     for (const auto& [key, value] : v.items()) {
         float* slot = key == "extremumSlip"     ? &c.extremumSlip
@@ -148,9 +147,9 @@ struct Contact {
     btVector3 rHit, r, n, fwd, side;  // r: where tyre forces act
     float springForce = 0;            // N, without the damper
     float damper = 0;
-    float normalImpulse = 0;          // N·s this step
-    float sideLimit = 0;              // N·s per step
-    float brakeLimit = 0;             // N·s per step, 0 when not braking
+    float normalImpulse = 0;  // N·s this step
+    float sideLimit = 0;      // N·s per step
+    float brakeLimit = 0;     // N·s per step, 0 when not braking
     float sideImpulse = 0, brakeImpulse = 0;
 };
 

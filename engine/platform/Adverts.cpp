@@ -68,8 +68,7 @@ void HouseAdverts::Initialize(const std::string& gameId, bool testMode) {
 }
 
 bool HouseAdverts::IsReady(const std::string& placement) const {
-    return IsInitialized() && !showing_ && presenter_.hasAdvert && presenter_.begin &&
-           presenter_.hasAdvert(placement);
+    return IsInitialized() && !showing_ && presenter_.hasAdvert && presenter_.begin && presenter_.hasAdvert(placement);
 }
 
 void HouseAdverts::Show(const std::string& placement) {

@@ -53,7 +53,8 @@ void StartAt(const LocalTime& start) {
     const long long base = ToSeconds(start);
     const auto origin = std::chrono::steady_clock::now();
     source = [base, origin] {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - origin);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - origin);
         return FromSeconds(base + elapsed.count());
     };
 }
@@ -63,15 +64,15 @@ void SetSource(std::function<LocalTime()> s) { source = std::move(s); }
 bool Parse(const std::string& text, LocalTime& out, std::string& error) {
     LocalTime t;
     char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                              &t.minute, &t.second, &tail);
+    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                              &t.second, &tail);
     if (n != 6 || text.size() != 19) {
         error = "\"" + text + "\" is not a date and time of the form YYYY-MM-DD HH:MM:SS";
         return false;
     }
     if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 ||
-        static_cast<unsigned>(t.day) > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 ||
-        t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0) {
+        static_cast<unsigned>(t.day) > DaysInMonth(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+        t.hour < 0 || t.minute < 0 || t.second < 0) {
         error = "\"" + text + "\" is not a valid date and time";
         return false;
     }
@@ -81,8 +82,7 @@ bool Parse(const std::string& text, LocalTime& out, std::string& error) {
 
 std::string Format(const LocalTime& t) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     return buf;
 }
 
@@ -101,8 +101,12 @@ LocalTime FromSeconds(long long s) {
     long long y;
     unsigned m, d;
     CivilFromDays(days, y, m, d);
-    return {static_cast<int>(y), static_cast<int>(m), static_cast<int>(d), static_cast<int>(rest / 3600),
-            static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60)};
+    return {static_cast<int>(y),
+            static_cast<int>(m),
+            static_cast<int>(d),
+            static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60),
+            static_cast<int>(rest % 60)};
 }
 
 }  // namespace kal::Clock

@@ -14,8 +14,7 @@ JsonMapper::JsonMapper(const std::string& text) : object_(&owned_) {
     if (!owned_.is_object()) throw JsonMapError("the JSON text is not an object");
 }
 
-JsonMapper::JsonMapper(const nlohmann::json& object, std::string path)
-    : object_(&object), path_(std::move(path)) {
+JsonMapper::JsonMapper(const nlohmann::json& object, std::string path) : object_(&object), path_(std::move(path)) {
     if (!object_->is_object()) throw JsonMapError((path_.empty() ? "the value" : path_) + " is not an object");
 }
 

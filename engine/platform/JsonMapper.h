@@ -35,8 +35,7 @@ public:
     JsonMapper& Map(const char* name, std::string& out);
     JsonMapper& Map(const char* name, std::vector<std::string>& out);
     template <class T>
-    JsonMapper& MapList(const char* name, std::vector<T>& out,
-                        const std::function<void(JsonMapper&, T&)>& mapElement) {
+    JsonMapper& MapList(const char* name, std::vector<T>& out, const std::function<void(JsonMapper&, T&)>& mapElement) {
         const nlohmann::json* a = Member(name, "an array");
         if (!a) return *this;
         if (!a->is_array()) Fail(name, "an array");

@@ -37,8 +37,16 @@ enum Rec : uint8_t {
     kArraySingleObject = 16,
     kArraySingleString = 17,
 };
-enum BinType : uint8_t { kPrimitive = 0, kString = 1, kObject = 2, kSystemClass = 3, kClass = 4,
-                         kObjectArray = 5, kStringArray = 6, kPrimitiveArray = 7 };
+enum BinType : uint8_t {
+    kPrimitive = 0,
+    kString = 1,
+    kObject = 2,
+    kSystemClass = 3,
+    kClass = 4,
+    kObjectArray = 5,
+    kStringArray = 6,
+    kPrimitiveArray = 7
+};
 enum Prim : uint8_t { kBoolean = 1, kInt32 = 8, kSingle = 11 };
 
 constexpr const char* kListPrefix = "System.Collections.Generic.List`1[[";
@@ -98,9 +106,7 @@ Value& Object::operator[](std::string_view member) {
     return values[static_cast<size_t>(i)];
 }
 
-const Value& Object::operator[](std::string_view member) const {
-    return const_cast<Object&>(*this)[member];
-}
+const Value& Object::operator[](std::string_view member) const { return const_cast<Object&>(*this)[member]; }
 
 Error::Error(size_t offset, const std::string& what)
     : std::runtime_error("at byte " + std::to_string(offset) + ": " + what), offset_(offset) {}
@@ -230,10 +236,8 @@ private:
             case MemberType::String:
                 if (v.null) return out_.U8(kObjectNull);
                 return WriteString(v.string);
-            case MemberType::StringArray:
-                return Defer(v, m, Kind::StringArray);
-            case MemberType::StringList:
-                return Defer(v, m, Kind::StringList);
+            case MemberType::StringArray: return Defer(v, m, Kind::StringArray);
+            case MemberType::StringList: return Defer(v, m, Kind::StringList);
             case MemberType::ObjectList:
                 if (!schema_.Find(m.elementClass))
                     throw std::invalid_argument("no class " + m.elementClass + " in the schema");
@@ -416,9 +420,9 @@ struct Slot {
 
 // The layout of a class record, checked against the schema when it is read.
 struct ClassMeta {
-    const ClassSchema* cls = nullptr;        // a schema class, or
-    const MemberSchema* listOf = nullptr;    // a List<T> of this member's kind
-    std::vector<int> memberIndex;            // schema member index per stored member (lists: 0,1,2)
+    const ClassSchema* cls = nullptr;      // a schema class, or
+    const MemberSchema* listOf = nullptr;  // a List<T> of this member's kind
+    std::vector<int> memberIndex;          // schema member index per stored member (lists: 0,1,2)
     std::vector<uint8_t> binaryTypes;
     std::vector<uint8_t> primitives;
 };
@@ -471,8 +475,7 @@ public:
 private:
     // Primitive reads; each checks the bytes left first.
     void Need(size_t n, const char* what) {
-        if (bytes_.size() - pos_ < n)
-            throw Error(pos_, std::string("the stream ends inside ") + what);
+        if (bytes_.size() - pos_ < n) throw Error(pos_, std::string("the stream ends inside ") + what);
     }
     uint8_t U8(const char* what = "a record") {
         Need(1, what);
@@ -583,17 +586,12 @@ private:
                 ReadItems(r, n, depth, true);
                 return id;
             }
-            case kBinaryArray:
-                ++pos_;
-                return ReadBinaryArray(at, depth);
+            case kBinaryArray: ++pos_; return ReadBinaryArray(at, depth);
             case kClassWithMembers:
-            case kSystemClassWithMembers:
-                throw Error(at, "class record without member types");
+            case kSystemClassWithMembers: throw Error(at, "class record without member types");
             case kArraySingleObject:
-            case kArraySinglePrimitive:
-                throw Error(at, "unexpected array kind");
-            default:
-                return 0;
+            case kArraySinglePrimitive: throw Error(at, "unexpected array kind");
+            default: return 0;
         }
     }
 
@@ -667,8 +665,7 @@ private:
             if (const MemberSchema* list = FindListMember(name)) {
                 const bool strings = list->type == MemberType::StringList;
                 const bool ok = names.size() == 3 && names[0] == "_items" && names[1] == "_size" &&
-                                names[2] == "_version" &&
-                                meta.binaryTypes[0] == (strings ? kStringArray : kClass) &&
+                                names[2] == "_version" && meta.binaryTypes[0] == (strings ? kStringArray : kClass) &&
                                 (strings || typeNames[0] == list->elementClass + "[]") &&
                                 meta.binaryTypes[1] == kPrimitive && meta.primitives[1] == kInt32 &&
                                 meta.binaryTypes[2] == kPrimitive && meta.primitives[2] == kInt32;
@@ -713,8 +710,14 @@ private:
             s.offset = pos_;
             if (meta->binaryTypes[i] == kPrimitive) {
                 switch (meta->primitives[i]) {
-                    case kInt32: s.kind = Slot::Kind::Int32; s.int32 = I32("a value"); break;
-                    case kSingle: s.kind = Slot::Kind::Single; s.single = F32(); break;
+                    case kInt32:
+                        s.kind = Slot::Kind::Int32;
+                        s.int32 = I32("a value");
+                        break;
+                    case kSingle:
+                        s.kind = Slot::Kind::Single;
+                        s.single = F32();
+                        break;
                     case kBoolean: {
                         const uint8_t b = U8("a value");
                         if (b > 1) throw Error(s.offset, "bad boolean value " + std::to_string(b));
@@ -736,7 +739,9 @@ private:
         s.offset = pos_;
         const uint8_t type = U8("a value");
         switch (type) {
-            case kObjectNull: if (nullRun) *nullRun = 1; return s;
+            case kObjectNull:
+                if (nullRun) *nullRun = 1;
+                return s;
             case kObjectNullMultiple256:
             case kObjectNullMultiple: {
                 if (!inArray) throw Error(s.offset, "a run of nulls outside an array");
@@ -871,7 +876,8 @@ private:
     void ResolveStrings(const Record& a, size_t count, Value& v) {
         v.strings.resize(count);
         for (size_t i = 0; i < count; ++i)
-            if (a.slots[i].kind == Slot::Kind::Ref) v.strings[i] = Get(a.slots[i], Record::Kind::String, "a string").text;
+            if (a.slots[i].kind == Slot::Kind::Ref)
+                v.strings[i] = Get(a.slots[i], Record::Kind::String, "a string").text;
     }
 
     void ResolveList(const MemberSchema& m, const Slot& s, Value& v) {

@@ -24,8 +24,7 @@ struct PictureLimits {
 };
 
 // Decodes a PNG or JPEG. False with a readable reason in `error` on any fault; `out` is then empty.
-bool DecodePicture(std::span<const uint8_t> bytes, Picture& out, std::string& error,
-                   const PictureLimits& limits = {});
+bool DecodePicture(std::span<const uint8_t> bytes, Picture& out, std::string& error, const PictureLimits& limits = {});
 // Encodes `picture` as an 8-bit RGBA PNG into `out`.
 bool EncodePng(const Picture& picture, std::vector<uint8_t>& out, std::string& error);
 

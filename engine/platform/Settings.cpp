@@ -49,8 +49,8 @@ void Apply(const nlohmann::json& j, Settings& s) {
     for (const auto& [k, v] : j.items()) {
         if (k == "adsGameId") {
             s.adsGameId = Text(v, k);
-            const bool digits = s.adsGameId.size() == 7 &&
-                                s.adsGameId.find_first_not_of("0123456789") == std::string::npos;
+            const bool digits =
+                s.adsGameId.size() == 7 && s.adsGameId.find_first_not_of("0123456789") == std::string::npos;
             if (!digits) throw Bad{k, "is not seven decimal digits"};
         } else if (k == "adsTestMode") {
             if (!v.is_boolean()) throw Bad{k, "is not true or false"};

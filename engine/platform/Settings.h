@@ -24,13 +24,12 @@ struct Settings {
     // is accepted here only (for a catalogue kept on the device).
     std::string catalogueUrl = "https://downloads.tobrel.example/kalvudrin/OutdoorDatabase";
     // One picture address per stock index 0-5 (opened by the purchase panel's share action).
-    std::array<std::string, 6> vehiclePictureUrls = {
-        "https://downloads.tobrel.example/kalvudrin/MT0001.jpg",
-        "https://downloads.tobrel.example/kalvudrin/MT0002.jpg",
-        "https://downloads.tobrel.example/kalvudrin/MT0003.jpg",
-        "https://downloads.tobrel.example/kalvudrin/BCM1.jpg",
-        "https://downloads.tobrel.example/kalvudrin/CR1.jpg",
-        "https://downloads.tobrel.example/kalvudrin/CR2.jpg"};
+    std::array<std::string, 6> vehiclePictureUrls = {"https://downloads.tobrel.example/kalvudrin/MT0001.jpg",
+                                                     "https://downloads.tobrel.example/kalvudrin/MT0002.jpg",
+                                                     "https://downloads.tobrel.example/kalvudrin/MT0003.jpg",
+                                                     "https://downloads.tobrel.example/kalvudrin/BCM1.jpg",
+                                                     "https://downloads.tobrel.example/kalvudrin/CR1.jpg",
+                                                     "https://downloads.tobrel.example/kalvudrin/CR2.jpg"};
     std::string instagramUrl = "https://www.instagram.com/tobrelgames";
     std::string facebookUrl = "https://www.facebook.com/tobrelgames";
     std::string youtubeUrl = "https://www.youtube.com/@tobrelgames";
@@ -45,7 +44,6 @@ struct Settings {
 // malformed file (bad JSON, unknown key, wrong value type, bad address); `out` is then unchanged.
 bool LoadSettings(const std::string& file, Settings& out, std::string& error);
 // Parses settings text; `source` names it in errors.
-bool ParseSettings(const std::string& text, const std::string& source, Settings& out,
-                   std::string& error);
+bool ParseSettings(const std::string& text, const std::string& source, Settings& out, std::string& error);
 
 }  // namespace kal

@@ -21,12 +21,10 @@ namespace kal {
 
 struct WebReply {
     bool ok = false;
-    long status = 0;      // HTTP status, 0 when no answer came
-    std::string body;     // the text or the bytes of the answer
-    std::string error;    // readable reason when !ok
-    std::span<const uint8_t> Bytes() const {
-        return {reinterpret_cast<const uint8_t*>(body.data()), body.size()};
-    }
+    long status = 0;    // HTTP status, 0 when no answer came
+    std::string body;   // the text or the bytes of the answer
+    std::string error;  // readable reason when !ok
+    std::span<const uint8_t> Bytes() const { return {reinterpret_cast<const uint8_t*>(body.data()), body.size()}; }
 };
 
 struct WebLimits {

@@ -51,8 +51,8 @@ struct BatchMember {
 
 struct Uniforms {
     GLuint program = 0;
-    GLint viewProj, model, normalMatrix, color, unlit, tex, sky, equator, ground, lightDir, lightColor, cameraPos,
-        fog, fogColor;
+    GLint viewProj, model, normalMatrix, color, unlit, tex, sky, equator, ground, lightDir, lightColor, cameraPos, fog,
+        fogColor;
 };
 
 struct DrawItem {
@@ -171,20 +171,20 @@ bool RenderModule::Open(std::string& error) {
         u.program = render::BuildProgram(gpu_->es, textured != 0, error);
         if (!u.program) return false;
         const GLuint p = u.program;
-    u.viewProj = glGetUniformLocation(p, "uViewProj");
-    u.model = glGetUniformLocation(p, "uModel");
-    u.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    u.color = glGetUniformLocation(p, "uColor");
-    u.unlit = glGetUniformLocation(p, "uUnlit");
-    u.tex = glGetUniformLocation(p, "uTex");
-    u.sky = glGetUniformLocation(p, "uSky");
-    u.equator = glGetUniformLocation(p, "uEquator");
-    u.ground = glGetUniformLocation(p, "uGround");
-    u.lightDir = glGetUniformLocation(p, "uLightDir");
-    u.lightColor = glGetUniformLocation(p, "uLightColor");
-    u.cameraPos = glGetUniformLocation(p, "uCameraPos");
-    u.fog = glGetUniformLocation(p, "uFog");
-    u.fogColor = glGetUniformLocation(p, "uFogColor");
+        u.viewProj = glGetUniformLocation(p, "uViewProj");
+        u.model = glGetUniformLocation(p, "uModel");
+        u.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+        u.color = glGetUniformLocation(p, "uColor");
+        u.unlit = glGetUniformLocation(p, "uUnlit");
+        u.tex = glGetUniformLocation(p, "uTex");
+        u.sky = glGetUniformLocation(p, "uSky");
+        u.equator = glGetUniformLocation(p, "uEquator");
+        u.ground = glGetUniformLocation(p, "uGround");
+        u.lightDir = glGetUniformLocation(p, "uLightDir");
+        u.lightColor = glGetUniformLocation(p, "uLightColor");
+        u.cameraPos = glGetUniformLocation(p, "uCameraPos");
+        u.fog = glGetUniformLocation(p, "uFog");
+        u.fogColor = glGetUniformLocation(p, "uFogColor");
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu_->white);
@@ -245,7 +245,8 @@ GpuMesh& Upload(std::unordered_map<const Mesh*, GpuMesh>& cache, const Mesh* mes
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -287,8 +288,8 @@ bool Batchable(MeshRenderer* r) { return r->gameObject->isStatic && r->GetMesh()
 bool BatchesStale(const std::vector<BatchMember>& members, uint64_t listVersion, uint64_t builtFor) {
     if (listVersion != builtFor) return true;
     for (const BatchMember& m : members)
-        if (m.renderer->transform->WorldVersion() != m.worldVersion || m.renderer->MaterialVersion() != m.materialVersion ||
-            m.renderer->GetMesh().get() != m.mesh)
+        if (m.renderer->transform->WorldVersion() != m.worldVersion ||
+            m.renderer->MaterialVersion() != m.materialVersion || m.renderer->GetMesh().get() != m.mesh)
             return true;
     return false;
 }
@@ -502,7 +503,8 @@ void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, 
     SetColor3(u.fogColor, rs.fogColor);
 }
 
-void RenderModule::Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& model, Material& material, const SubMesh& sub) {
+void RenderModule::Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& model, Material& material,
+                        const SubMesh& sub) {
     Gpu& g = *gpu_;
     const GpuMesh& gm = Upload(g.meshes, mesh, owner);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -567,8 +569,7 @@ FramePixels RenderModule::ReadPixels() const {
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.rgba.resize(bottomUp.size());
     const size_t row = static_cast<size_t>(out.width) * 4;
-    for (int y = 0; y < out.height; ++y)
-        std::copy_n(&bottomUp[(out.height - 1 - y) * row], row, &out.rgba[y * row]);
+    for (int y = 0; y < out.height; ++y) std::copy_n(&bottomUp[(out.height - 1 - y) * row], row, &out.rgba[y * row]);
     // The window's image is opaque; the alpha left by blending is not part of the picture.
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return out;

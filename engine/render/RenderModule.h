@@ -43,7 +43,7 @@ struct RenderOptions {
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
-    int batchedObjects = 0;    // static objects drawn through batches
+    int batchedObjects = 0;  // static objects drawn through batches
     int transparentObjects = 0;
 };
 

@@ -60,9 +60,7 @@ void Button::OnDisable() {
     if (Graphic* g = targetGraphic.Get()) g->tint = Color::White();
 }
 
-void Button::LateUpdate() {
-    ApplyTint();
-}
+void Button::LateUpdate() { ApplyTint(); }
 
 void Button::ApplyTint() {
     Graphic* g = targetGraphic.Get();
@@ -81,9 +79,7 @@ void Button::OnPointerUp(const PointerEventData&) {
     ApplyTint();
 }
 
-void Button::OnPointerClick(const PointerEventData&) {
-    Click();
-}
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
@@ -103,10 +99,8 @@ void Button::RunCall(const ButtonCall& call) {
         return;
     }
     if (call.component.empty()) {
-        if (call.hasArgument)
-            target->SendMessage(call.method, call.argument);
-        else
-            target->SendMessage(call.method);
+        if (call.hasArgument) target->SendMessage(call.method, call.argument);
+        else target->SendMessage(call.method);
         return;
     }
     Component* c = target->GetComponentByName(call.component);

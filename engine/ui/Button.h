@@ -34,10 +34,7 @@ struct FieldCodec<ButtonCall> {
     static Json Write(const ButtonCall& v);
 };
 
-class Button : public Component,
-               public IPointerDownHandler,
-               public IPointerUpHandler,
-               public IPointerClickHandler {
+class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
     KAL_COMPONENT(Button)
     bool interactable = true;
     std::vector<ButtonCall> onClick;

@@ -20,8 +20,7 @@ void Canvas::Awake() {
 
 float Canvas::ScaleFactor() const {
     const Vec2 window = ui::WindowSize(gameObject->world);
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || window.x <= 0 || window.y <= 0)
-        return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || window.x <= 0 || window.y <= 0) return 1.0f;
     const float m = math::Clamp01(matchWidthOrHeight);
     // A geometric blend, so a window twice as wide and half as high keeps the scale at 1 for 0.5.
     const float logW = std::log2(window.x / referenceResolution.x);
@@ -29,9 +28,7 @@ float Canvas::ScaleFactor() const {
     return std::exp2(logW + (logH - logW) * m);
 }
 
-Vec2 Canvas::Size() const {
-    return ui::WindowSize(gameObject->world) / ScaleFactor();
-}
+Vec2 Canvas::Size() const { return ui::WindowSize(gameObject->world) / ScaleFactor(); }
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = transform->Parent(); t; t = t->Parent())
@@ -42,13 +39,7 @@ bool Canvas::IsRootCanvas() const {
 }  // namespace kal
 
 namespace kal {
-void Canvas::OnEnable() {
-    ui::AddLive(this);
-}
-void Canvas::OnDisable() {
-    ui::RemoveLive(this);
-}
-Canvas::~Canvas() {
-    ui::RemoveLive(this);
-}
+void Canvas::OnEnable() { ui::AddLive(this); }
+void Canvas::OnDisable() { ui::RemoveLive(this); }
+Canvas::~Canvas() { ui::RemoveLive(this); }
 }  // namespace kal

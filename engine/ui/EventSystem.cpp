@@ -36,8 +36,7 @@ void Send(GameObject* go, F call) {
     if (!go || !go->IsAlive()) return;
     std::vector<Ref<Component>> targets;
     for (const auto& c : go->Components())
-        if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get()))
-            targets.emplace_back(c.get());
+        if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
     for (const Ref<Component>& r : targets)
         if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) call(*dynamic_cast<H*>(c));
 }
@@ -69,9 +68,7 @@ Graphic* EventSystem::Raycast(const Vec2& position) const {
     return hits.empty() ? nullptr : hits.front();
 }
 
-bool EventSystem::IsPointerOverWidget(const Vec2& position) const {
-    return Raycast(position) != nullptr;
-}
+bool EventSystem::IsPointerOverWidget(const Vec2& position) const { return Raycast(position) != nullptr; }
 
 bool EventSystem::IsPointerOverWidget() const {
     for (const auto& [id, p] : pointers_)
@@ -79,8 +76,7 @@ bool EventSystem::IsPointerOverWidget() const {
 #if KAL_UI_HAS_INPUT
     for (int i = 0; i < Input::TouchCount(); ++i)
         if (IsPointerOverWidget(Input::GetTouch(i).position)) return true;
-    if (Input::CursorLock() == CursorLockMode::None && IsPointerOverWidget(Input::MousePosition()))
-        return true;
+    if (Input::CursorLock() == CursorLockMode::None && IsPointerOverWidget(Input::MousePosition())) return true;
 #endif
     return false;
 }

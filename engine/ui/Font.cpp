@@ -43,9 +43,7 @@ std::vector<std::filesystem::path> FontDirs() {
     return dirs;
 }
 
-int SizeKey(float pixelSize) {
-    return std::max(1, int(std::lround(pixelSize)));
-}
+int SizeKey(float pixelSize) { return std::max(1, int(std::lround(pixelSize))); }
 
 }  // namespace
 
@@ -68,13 +66,11 @@ Font* Font::Get(bool bold) {
     }
     for (const auto& dir : FontDirs()) {
         const auto path = dir / file;
-        if (std::filesystem::exists(path) && FT_New_Face(impl->library, path.c_str(), 0, &impl->face) == 0)
-            break;
+        if (std::filesystem::exists(path) && FT_New_Face(impl->library, path.c_str(), 0, &impl->face) == 0) break;
         impl->face = nullptr;
     }
     if (!impl->face) {
-        log::Error(std::string("ui: font ") + file +
-                   " not found (install fonts-dejavu-core); texts are not drawn");
+        log::Error(std::string("ui: font ") + file + " not found (install fonts-dejavu-core); texts are not drawn");
         return nullptr;
     }
     fonts[i].reset(new Font(std::move(impl)));
@@ -87,8 +83,7 @@ float Font::Advance(char32_t cp, float pixelSize) {
     impl_->SetSize(pixelSize);
     float adv = 0;
     const FT_UInt index = FT_Get_Char_Index(impl_->face, FT_ULong(cp));
-    if (FT_Load_Glyph(impl_->face, index, FT_LOAD_DEFAULT) == 0)
-        adv = float(impl_->face->glyph->advance.x) / 64.0f;
+    if (FT_Load_Glyph(impl_->face, index, FT_LOAD_DEFAULT) == 0) adv = float(impl_->face->glyph->advance.x) / 64.0f;
     impl_->advances[key] = adv;
     return adv;
 }

@@ -18,13 +18,9 @@ void Graphic::Awake() {
     }
 }
 
-RectTransform* Graphic::Rect() const {
-    return GetComponent<RectTransform>();
-}
+RectTransform* Graphic::Rect() const { return GetComponent<RectTransform>(); }
 
-Color Graphic::DrawColor() const {
-    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
-}
+Color Graphic::DrawColor() const { return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a}; }
 
 void Image::Describe(TypeBuilder<Image>& t) {
     DescribeGraphic(t);

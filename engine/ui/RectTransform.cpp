@@ -21,9 +21,7 @@ UiRect ParentRect(const RectTransform& rt) {
 }
 }  // namespace
 
-UiRect RectTransform::CanvasRect() const {
-    return ui::CanvasRectOf(gameObject, nullptr);
-}
+UiRect RectTransform::CanvasRect() const { return ui::CanvasRectOf(gameObject, nullptr); }
 
 UiRect RectTransform::Rect() const {
     const UiRect r = CanvasRect();
@@ -32,8 +30,7 @@ UiRect RectTransform::Rect() const {
 
 std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
     const UiRect r = CanvasRect();
-    return {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
-            Vec2{r.x + r.width, r.y}};
+    return {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
 }
 
 std::array<Vec2, 4> RectTransform::GetScreenCorners() const {
@@ -57,9 +54,7 @@ Vec2 RectTransform::Position() const {
     return {r.x + pivot.x * r.width, r.y + pivot.y * r.height};
 }
 
-void RectTransform::SetPosition(const Vec2& canvasPoint) {
-    anchoredPosition += canvasPoint - Position();
-}
+void RectTransform::SetPosition(const Vec2& canvasPoint) { anchoredPosition += canvasPoint - Position(); }
 
 Vec2 RectTransform::LocalPosition() const {
     const Transform* parent = transform->Parent();
@@ -70,9 +65,7 @@ Vec2 RectTransform::LocalPosition() const {
     return Position() - Vec2(pr.x + ppivot.x * pr.width, pr.y + ppivot.y * pr.height);
 }
 
-void RectTransform::SetLocalPosition(const Vec2& local) {
-    anchoredPosition += local - LocalPosition();
-}
+void RectTransform::SetLocalPosition(const Vec2& local) { anchoredPosition += local - LocalPosition(); }
 
 void RectTransform::SetSize(const Vec2& size) {
     const UiRect pr = ParentRect(*this);
@@ -91,8 +84,7 @@ bool RectangleContainsScreenPoint(const RectTransform& rect, const Vec2& screenP
     return rect.ScreenRect().Contains(screenPoint);
 }
 
-bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vec2& screenPoint,
-                                        Vec2& worldPoint) {
+bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vec2& screenPoint, Vec2& worldPoint) {
     Canvas* canvas = rect.RootCanvas();
     if (!canvas) return false;
     const float s = canvas->ScaleFactor();
@@ -101,8 +93,7 @@ bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, const Vec2& s
     return true;
 }
 
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vec2& screenPoint,
-                                        Vec2& localPoint) {
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, const Vec2& screenPoint, Vec2& localPoint) {
     Vec2 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, world)) return false;
     localPoint = world - rect.Position();

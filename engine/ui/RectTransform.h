@@ -31,9 +31,7 @@ struct UiRect {
     Vec2 Max() const { return {x + width, y + height}; }
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 Size() const { return {width, height}; }
-    bool Contains(const Vec2& p) const {
-        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
-    }
+    bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
     bool operator==(const UiRect&) const = default;
 };
 

@@ -13,9 +13,7 @@ namespace kal {
 
 namespace {
 
-nlohmann::ordered_json ColorJson(const Color& c) {
-    return nlohmann::ordered_json::array({c.r, c.g, c.b, c.a});
-}
+nlohmann::ordered_json ColorJson(const Color& c) { return nlohmann::ordered_json::array({c.r, c.g, c.b, c.a}); }
 
 nlohmann::ordered_json ObjectJson(const GameObject& go) {
     nlohmann::ordered_json j;

@@ -22,20 +22,13 @@ void ScrollView::Awake() {
     if (Scrollbar* bar = verticalScrollbar.Get()) {
         const Ref<ScrollView> self(this);
         bar->AddListener([self](float v) {
-            if (ScrollView* view = self.Get(); view && !view->syncingBar_)
-                view->SetVerticalNormalizedPosition(v);
+            if (ScrollView* view = self.Get(); view && !view->syncingBar_) view->SetVerticalNormalizedPosition(v);
         });
     }
 }
-void ScrollView::OnEnable() {
-    ui::AddLive(this);
-}
-void ScrollView::OnDisable() {
-    ui::RemoveLive(this);
-}
-ScrollView::~ScrollView() {
-    ui::RemoveLive(this);
-}
+void ScrollView::OnEnable() { ui::AddLive(this); }
+void ScrollView::OnDisable() { ui::RemoveLive(this); }
+ScrollView::~ScrollView() { ui::RemoveLive(this); }
 
 RectTransform* ScrollView::ViewportRect() const {
     if (RectTransform* v = viewport.Get()) return v;

@@ -20,15 +20,9 @@ void Scrollbar::Awake() {
             handleRect = t->gameObject->GetComponent<RectTransform>();
     UpdateVisuals();
 }
-void Scrollbar::OnEnable() {
-    ui::AddLive(this);
-}
-void Scrollbar::OnDisable() {
-    ui::RemoveLive(this);
-}
-Scrollbar::~Scrollbar() {
-    ui::RemoveLive(this);
-}
+void Scrollbar::OnEnable() { ui::AddLive(this); }
+void Scrollbar::OnDisable() { ui::RemoveLive(this); }
+Scrollbar::~Scrollbar() { ui::RemoveLive(this); }
 
 void Scrollbar::SetValue(float v) {
     const float old = math::Clamp01(value);

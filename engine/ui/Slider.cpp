@@ -17,19 +17,12 @@ void Slider::Describe(TypeBuilder<Slider>& t) {
 
 void Slider::Awake() {
     if (!fillRect)
-        if (Transform* t = transform->Find("Fill Area/Fill"))
-            fillRect = t->gameObject->GetComponent<RectTransform>();
+        if (Transform* t = transform->Find("Fill Area/Fill")) fillRect = t->gameObject->GetComponent<RectTransform>();
     UpdateVisuals();
 }
-void Slider::OnEnable() {
-    ui::AddLive(this);
-}
-void Slider::OnDisable() {
-    ui::RemoveLive(this);
-}
-Slider::~Slider() {
-    ui::RemoveLive(this);
-}
+void Slider::OnEnable() { ui::AddLive(this); }
+void Slider::OnDisable() { ui::RemoveLive(this); }
+Slider::~Slider() { ui::RemoveLive(this); }
 
 float Slider::Value() const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);

@@ -11,14 +11,11 @@
 namespace kal {
 
 namespace {
-constexpr const char* kAnchorNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
-                                        "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                        "LowerLeft",  "LowerCenter",  "LowerRight"};
+constexpr const char* kAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                        "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 }
 
-const char* TextAnchorName(TextAnchor a) {
-    return kAnchorNames[int(a)];
-}
+const char* TextAnchorName(TextAnchor a) { return kAnchorNames[int(a)]; }
 
 std::string FieldCodec<TextAnchor>::Read(const Json& v, TextAnchor& out, FieldContext&) {
     if (v.is_string())
@@ -78,15 +75,13 @@ float Width(Font& font, const std::u32string& s, size_t from, size_t to, float p
     return w;
 }
 
-void PushLine(std::vector<TextLine>& lines, Font& font, const std::u32string& s, size_t from, size_t to,
-              float px) {
+void PushLine(std::vector<TextLine>& lines, Font& font, const std::u32string& s, size_t from, size_t to, float px) {
     while (to > from && s[to - 1] == U' ') --to;
     lines.push_back({s.substr(from, to - from), Width(font, s, from, to, px)});
 }
 
 // Breaks one paragraph (no "\n") greedily at spaces.
-void BreakParagraph(std::vector<TextLine>& lines, Font& font, const std::u32string& s, float px,
-                    float maxWidth) {
+void BreakParagraph(std::vector<TextLine>& lines, Font& font, const std::u32string& s, float px, float maxWidth) {
     if (maxWidth <= 0 || s.empty()) {
         PushLine(lines, font, s, 0, s.size(), px);
         return;

@@ -20,8 +20,7 @@ namespace kal::ui {
 
 Vec2 WindowSize(const World* world) {
     if (world)
-        if (UiModule* m = world->GetService<UiModule>())
-            return {float(m->WindowWidth()), float(m->WindowHeight())};
+        if (UiModule* m = world->GetService<UiModule>()) return {float(m->WindowWidth()), float(m->WindowHeight())};
 #if KAL_UI_HAS_RENDER
     return {float(Screen::Width()), float(Screen::Height())};
 #else
@@ -69,8 +68,7 @@ std::vector<Canvas*> RootCanvases(const World* world) {
     std::vector<Canvas*> out;
     for (Canvas* c : LiveIn<Canvas>(world))
         if (c->IsRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -84,8 +82,8 @@ bool IsClipper(const GameObject* go) {
     return false;
 }
 
-void WalkNode(GameObject* go, const UiRect& parentRect, Visit v,
-              const std::function<void(const Visit&)>& visit, bool anyClipper) {
+void WalkNode(GameObject* go, const UiRect& parentRect, Visit v, const std::function<void(const Visit&)>& visit,
+              bool anyClipper) {
     if (!go->ActiveInHierarchy() || !go->IsAlive()) return;
     v.object = go;
     v.rect = Place(go->GetComponent<RectTransform>(), parentRect);
@@ -118,8 +116,7 @@ std::shared_ptr<Texture> LoadPicture(const World* world, const std::string& rela
     for (const auto& part : rel)
         if (part == "..") return nullptr;
     const Assets* assets = world ? world->GetAssets() : nullptr;
-    const std::filesystem::path full =
-        std::filesystem::path(assets ? assets->Dir() : Assets::DefaultDir()) / rel;
+    const std::filesystem::path full = std::filesystem::path(assets ? assets->Dir() : Assets::DefaultDir()) / rel;
     static std::map<std::string, std::weak_ptr<Texture>> cache;
     if (auto hit = cache[full.string()].lock()) return hit;
     auto texture = Texture::Load(full.string());

@@ -83,8 +83,7 @@ void UiModule::FeedFromDevices() {
                 }
                 events_.PointerMove(t.fingerId, t.position);
                 break;
-            case TouchPhase::Stationary:
-                break;
+            case TouchPhase::Stationary: break;
             case TouchPhase::Ended:
                 events_.PointerUp(t.fingerId, t.position);
                 devicePointers_.erase(t.fingerId);
@@ -113,8 +112,6 @@ void UiModule::Draw(int windowWidth, int windowHeight) {
     renderer_->Draw(world_, windowWidth, windowHeight);
 }
 
-int UiModule::LastQuadCount() const {
-    return renderer_ ? renderer_->LastQuadCount() : 0;
-}
+int UiModule::LastQuadCount() const { return renderer_ ? renderer_->LastQuadCount() : 0; }
 
 }  // namespace kal

@@ -204,8 +204,7 @@ struct UiRenderer::Gpu {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, batchTexture);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
         vertices.clear();
     }
@@ -229,8 +228,7 @@ struct UiRenderer::Gpu {
     }
 
     // A quad in window pixels; uv (u0, v0) at the top-left corner.
-    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-              const Color& c) {
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
         const Vertex bl{x0, y0, u0, v1, c.r, c.g, c.b, c.a}, br{x1, y0, u1, v1, c.r, c.g, c.b, c.a};
         const Vertex tl{x0, y1, u0, v0, c.r, c.g, c.b, c.a}, tr{x1, y1, u1, v0, c.r, c.g, c.b, c.a};
         vertices.insert(vertices.end(), {bl, br, tr, bl, tr, tl});
@@ -250,8 +248,7 @@ void DrawImage(UiRenderer::Gpu& gpu, Image& image, const ui::Visit& v) {
     const Color c = Clamped(image.DrawColor());
     if (c.a <= 0) return;
     const UiRect& r = v.rect;
-    const float x0 = r.x * v.scale, y0 = r.y * v.scale, x1 = (r.x + r.width) * v.scale,
-                y1 = (r.y + r.height) * v.scale;
+    const float x0 = r.x * v.scale, y0 = r.y * v.scale, x1 = (r.x + r.width) * v.scale, y1 = (r.y + r.height) * v.scale;
     GLuint picture = 0;
     if (image.sprite && image.sprite->Width() > 0) picture = image.sprite->GlName();
     if (picture) {
@@ -270,8 +267,7 @@ void DrawText(UiRenderer::Gpu& gpu, Text& text, const ui::Visit& v) {
     if (!font) return;
     const int px = std::max(1, int(std::lround(float(text.fontSize) * v.scale)));
     const UiRect r{v.rect.x * v.scale, v.rect.y * v.scale, v.rect.width * v.scale, v.rect.height * v.scale};
-    const auto lines =
-        ui::BreakLines(*font, DecodeUtf8(text.text), float(px), text.wrap ? std::max(1.0f, r.width) : 0);
+    const auto lines = ui::BreakLines(*font, DecodeUtf8(text.text), float(px), text.wrap ? std::max(1.0f, r.width) : 0);
     const auto origins = ui::PlaceLines(lines, r, text.alignment, float(px) * text.lineSpacing,
                                         font->Ascender(float(px)), font->Descender(float(px)));
     gpu.Use(gpu.atlas, true, v);
@@ -325,10 +321,8 @@ void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
     ui::Walk(&world, [&](const ui::Visit& v) {
         for (const auto& c : v.object->Components()) {
             if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-            if (auto* image = dynamic_cast<Image*>(c.get()))
-                DrawImage(gpu, *image, v);
-            else if (auto* text = dynamic_cast<Text*>(c.get()))
-                DrawText(gpu, *text, v);
+            if (auto* image = dynamic_cast<Image*>(c.get())) DrawImage(gpu, *image, v);
+            else if (auto* text = dynamic_cast<Text*>(c.get())) DrawText(gpu, *text, v);
         }
     });
     gpu.Flush();

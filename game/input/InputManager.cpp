@@ -13,15 +13,15 @@ using Flag = bool InputManager::*;
 struct FlagSet {
     Flag down, stay, up;
 };
-#define KAL_BUTTON(n) FlagSet{&InputManager::button##n##Down, &InputManager::button##n##Stay, &InputManager::button##n##Up}
+#define KAL_BUTTON(n) \
+    FlagSet { &InputManager::button##n##Down, &InputManager::button##n##Stay, &InputManager::button##n##Up }
 const FlagSet kButtonFlags[InputManager::kButtons] = {
-    KAL_BUTTON(1),  KAL_BUTTON(2),  KAL_BUTTON(3),  KAL_BUTTON(4),  KAL_BUTTON(5),
-    KAL_BUTTON(6),  KAL_BUTTON(7),  KAL_BUTTON(8),  KAL_BUTTON(9),  KAL_BUTTON(10),
-    KAL_BUTTON(11), KAL_BUTTON(12), KAL_BUTTON(13), KAL_BUTTON(14), KAL_BUTTON(15),
-    KAL_BUTTON(16), KAL_BUTTON(17), KAL_BUTTON(18), KAL_BUTTON(19), KAL_BUTTON(20),
+    KAL_BUTTON(1),  KAL_BUTTON(2),  KAL_BUTTON(3),  KAL_BUTTON(4),  KAL_BUTTON(5),  KAL_BUTTON(6),  KAL_BUTTON(7),
+    KAL_BUTTON(8),  KAL_BUTTON(9),  KAL_BUTTON(10), KAL_BUTTON(11), KAL_BUTTON(12), KAL_BUTTON(13), KAL_BUTTON(14),
+    KAL_BUTTON(15), KAL_BUTTON(16), KAL_BUTTON(17), KAL_BUTTON(18), KAL_BUTTON(19), KAL_BUTTON(20),
 };
 #undef KAL_BUTTON
-float InputManager::* const kAxisFields[InputManager::kAxes] = {
+float InputManager::*const kAxisFields[InputManager::kAxes] = {
     &InputManager::axis1, &InputManager::axis2, &InputManager::axis3,
     &InputManager::axis4, &InputManager::axis5, &InputManager::axis6,
 };

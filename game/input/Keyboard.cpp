@@ -8,8 +8,8 @@ namespace kal {
 
 const std::array<const char*, 20>& Keyboard::ButtonKeys() {
     static const std::array<const char*, 20> keys = {
-        "e", "escape", "mouse 0", "left ctrl", "left alt", "caps lock", "mouse 2", "f", "left shift", "mouse 1",
-        "space", "tab", "w", "s", "a", "d", "left", "right", "up", "down",
+        "e",     "escape", "mouse 0", "left ctrl", "left alt", "caps lock", "mouse 2", "f",     "left shift", "mouse 1",
+        "space", "tab",    "w",       "s",         "a",        "d",         "left",    "right", "up",         "down",
     };
     return keys;
 }

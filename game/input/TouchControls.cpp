@@ -254,7 +254,8 @@ void TouchControls::ShowInfo(const InfoRow& row) {
     if (row.button == 9) {
         SetDeliveryPaused(true);
         if (GameObject* sm = GameObject::Find("SystemManager"))
-            if (Transform* adress = sm->transform.Find("DeliveryPanel/DeliveryAdress")) adress->gameObject->SetActive(false);
+            if (Transform* adress = sm->transform.Find("DeliveryPanel/DeliveryAdress"))
+                adress->gameObject->SetActive(false);
     }
     // Written with the next save by anybody, not saved here.
     data.*row.flag = true;

@@ -109,9 +109,13 @@ private:
     void SetButtonShown(const char* path, bool shown);
     struct InfoRow;
     template <int N>
-    void ButtonDownN() { ButtonDown(N); }
+    void ButtonDownN() {
+        ButtonDown(N);
+    }
     template <int N>
-    void ButtonUpN() { ButtonUp(N); }
+    void ButtonUpN() {
+        ButtonUp(N);
+    }
     template <int... N>
     static void DescribeButtons(TypeBuilder<TouchControls>& t, std::integer_sequence<int, N...>);
 

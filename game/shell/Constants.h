@@ -23,12 +23,8 @@ struct Constants {
 
     static Color C1() { return {c1Red, c1Green, c1Blue, c1Alpha}; }
     static Color C2() { return {c2Red, c2Green, c2Blue, c2Alpha}; }
-    static void SetC1(const Color& c) {
-        c1Red = c.r, c1Green = c.g, c1Blue = c.b, c1Alpha = c.a;
-    }
-    static void SetC2(const Color& c) {
-        c2Red = c.r, c2Green = c.g, c2Blue = c.b, c2Alpha = c.a;
-    }
+    static void SetC1(const Color& c) { c1Red = c.r, c1Green = c.g, c1Blue = c.b, c1Alpha = c.a; }
+    static void SetC2(const Color& c) { c2Red = c.r, c2Green = c.g, c2Blue = c.b, c2Alpha = c.a; }
     // Back to the program-start values (tests that run several games in one process).
     static void Reset() {
         SetC1({0.836f, 0.746f, 0.55f, 1.0f});

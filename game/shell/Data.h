@@ -23,7 +23,7 @@ struct Data {
     int32_t version = 0;
     bool setup = false;  // privacy terms accepted
     int32_t money = 0;
-    float taxes = 0;     // purchase tax as a fraction of the price
+    float taxes = 0;                             // purchase tax as a fraction of the price
     std::vector<MotorbikeData> userMotorbikes;   // owned, ascending `model`
     std::vector<MotorbikeData> stockMotorbikes;  // for sale
     std::string lastUsedMotorbike;
@@ -34,9 +34,9 @@ struct Data {
     std::vector<std::string> showButton8List;  // interaction kinds that no longer blink button 8
     float showButton9Count = 0;
     float touchJoystickCount = 0;
-    int32_t count = 0;           // rewarded adverts in a row
-    std::string lastAdsTime;     // "Y:M:D:h:m:s"
-    std::string block;           // "Y:M:D:h:m:s"
+    int32_t count = 0;        // rewarded adverts in a row
+    std::string lastAdsTime;  // "Y:M:D:h:m:s"
+    std::string block;        // "Y:M:D:h:m:s"
     bool doorButton = false;
     bool wellcomePanel = false;
     bool button1Info = false;

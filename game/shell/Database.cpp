@@ -98,8 +98,7 @@ void Database::Load() {
 bool Database::KeepUnreadable(const std::string& reason) {
     const LocalTime t = Clock::Now();
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     std::string aside = path + ".unreadable-" + stamp;
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(aside, ec); ++n)

@@ -24,12 +24,14 @@ const char* const kVolumeSlider = "Panel/Panel/Volume/Slider";
 
 bool SoundOn() { return Preferences::Current().GetInt(GooglePlayGamesPanel::kSoundKey, 1) != 0; }
 float Volume() {
-    return std::clamp(Preferences::Current().GetFloat(GooglePlayGamesPanel::kVolumeKey, GooglePlayGamesPanel::kDefaultVolume),
-                      0.0f, 1.0f);
+    return std::clamp(
+        Preferences::Current().GetFloat(GooglePlayGamesPanel::kVolumeKey, GooglePlayGamesPanel::kDefaultVolume), 0.0f,
+        1.0f);
 }
 void SetVolume(float v) {
     // Whole tenths, so the steps of the buttons land on round figures.
-    Preferences::Current().SetFloat(GooglePlayGamesPanel::kVolumeKey, std::round(std::clamp(v, 0.0f, 1.0f) * 100) / 100);
+    Preferences::Current().SetFloat(GooglePlayGamesPanel::kVolumeKey,
+                                    std::round(std::clamp(v, 0.0f, 1.0f) * 100) / 100);
 }
 }  // namespace
 

@@ -68,9 +68,7 @@ void HouseAdvertPanel::Update() {
 
 void HouseAdvertPanel::LateUpdate() { panels::FreeCursor(); }
 
-void HouseAdvertPanel::Close() {
-    End(elapsed >= duration ? AdvertResult::Finished : AdvertResult::Skipped, true);
-}
+void HouseAdvertPanel::Close() { End(elapsed >= duration ? AdvertResult::Finished : AdvertResult::Skipped, true); }
 
 void HouseAdvertPanel::OnDestroy() {
     // Removed before it ended (the scene changed under it): the advert was not seen.

@@ -22,12 +22,12 @@ class HouseAdvertPanel : public Component {
     KAL_COMPONENT(HouseAdvertPanel)
     float duration = 15;  // seconds of real time
     float elapsed = 0;
-    Ref<Text> countdown;                 // "Recompensa em 12 s"
-    Ref<Text> caption;                   // the line of the current slide
-    Ref<RectTransform> vehicle;          // the vehicle that rides across
-    Ref<RectTransform> laneMarks;        // the road's dashes, scrolled to show speed
-    Ref<GameObject> testBadge;           // shown when the service runs in test mode
-    std::vector<std::string> captions;   // one per slide, shown in turn over the duration
+    Ref<Text> countdown;                // "Recompensa em 12 s"
+    Ref<Text> caption;                  // the line of the current slide
+    Ref<RectTransform> vehicle;         // the vehicle that rides across
+    Ref<RectTransform> laneMarks;       // the road's dashes, scrolled to show speed
+    Ref<GameObject> testBadge;          // shown when the service runs in test mode
+    std::vector<std::string> captions;  // one per slide, shown in turn over the duration
 
     void Awake() override;
     void Update() override;

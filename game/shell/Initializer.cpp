@@ -29,8 +29,7 @@ void Initializer::Describe(TypeBuilder<Initializer>& t) {
 void Initializer::Awake() {
     // The atmosphere sets the theme colours, so it must run before the menu is coloured.
     gameObject->SendMessage("Refresh");
-    if (!GameObject::Find("MenuPanel"))
-        panels::Create(panels::Resolve(menuPanel, "MenuPanel"), transform);
+    if (!GameObject::Find("MenuPanel")) panels::Create(panels::Resolve(menuPanel, "MenuPanel"), transform);
 }
 
 void Initializer::Start() {

@@ -106,15 +106,11 @@ void LoadPanel::Function5() {
 void LoadPanel::Function6() {
     Place(shopVehicle3, "ShopVehicle4", {67.45f, 0.1f, -45}, {0, 0, 0}, "\\Loja de Motos\\Moto4");
 }
-void LoadPanel::Function7() {
-    Place(mt001Delivery, "MT001Delivery", {0, 0.698f, -1}, {0, -90, 0}, "\\Delivery1");
-}
+void LoadPanel::Function7() { Place(mt001Delivery, "MT001Delivery", {0, 0.698f, -1}, {0, -90, 0}, "\\Delivery1"); }
 void LoadPanel::Function8() {
     Place(motorbike2Delivery, "Motorbike2Delivery", {28, 0.698f, 67}, {0, -90, 0}, "\\Delivery2");
 }
-void LoadPanel::Function9() {
-    Place(car1Delivery, "car1Delivery", {67, 0.698f, 125}, {0, -90, 0}, "\\Delivery3");
-}
+void LoadPanel::Function9() { Place(car1Delivery, "car1Delivery", {67, 0.698f, 125}, {0, -90, 0}, "\\Delivery3"); }
 void LoadPanel::Function10() { Place(outdoor, "Outdoor", {0, 0, 0}, {0, 0, 0}, "\\Outdoors"); }
 void LoadPanel::Function11() { Place(tv, "Tv", {53, 0, 18}, {0, -90, 0}, "\\Tv"); }
 void LoadPanel::Function12() {
@@ -124,10 +120,8 @@ void LoadPanel::Function13() {
     Place(shopVehicle5, "ShopVehicle6", {73, 0.1f, -40}, {0, 30, 0}, "\\Loja de Carros\\Carro2");
 }
 void LoadPanel::Function14() {
-    if (IsChristmasSeason(Clock::Now()))
-        Place(christmas, "Christmas", {0, 0, 0}, {0, 0, 0}, "\\Natal");
-    else
-        info = "\\Outros";
+    if (IsChristmasSeason(Clock::Now())) Place(christmas, "Christmas", {0, 0, 0}, {0, 0, 0}, "\\Natal");
+    else info = "\\Outros";
 }
 
 // ---- Done ----------------------------------------------------------------------------------
@@ -147,9 +141,7 @@ void LoadPanel::Done() {
 
 // ---- text and season rules -----------------------------------------------------------------
 
-std::string LoadPanel::Percent(float barValue) {
-    return "(" + std::to_string(static_cast<int>(barValue * 100)) + "%)";
-}
+std::string LoadPanel::Percent(float barValue) { return "(" + std::to_string(static_cast<int>(barValue * 100)) + "%)"; }
 
 std::string LoadPanel::LoadingText(float barValue, const std::string& line) {
     return "Carregando... " + Percent(barValue) + "\n\n" + line;

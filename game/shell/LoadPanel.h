@@ -29,8 +29,8 @@ class LoadPanel : public Component {
     std::string percent;  // "(" + whole percentage + "%)"
     std::string info;     // the last step run
     // Each left unset takes the scene data's template of the name its step looks for.
-    TemplateRef player, garage, shopVehicle, shopVehicle1, shopVehicle2, shopVehicle3, shopVehicle4,
-        shopVehicle5, mt001Delivery, motorbike2Delivery, car1Delivery, outdoor, tv, christmas, wellcomePanel;
+    TemplateRef player, garage, shopVehicle, shopVehicle1, shopVehicle2, shopVehicle3, shopVehicle4, shopVehicle5,
+        mt001Delivery, motorbike2Delivery, car1Delivery, outdoor, tv, christmas, wellcomePanel;
 
     void Awake() override;
     void Start() override;

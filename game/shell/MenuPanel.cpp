@@ -29,10 +29,12 @@ void MenuPanel::Describe(TypeBuilder<MenuPanel>& t) {
 
 void MenuPanel::Awake() {
     const Color c1 = Constants::C1(), c2 = Constants::C2();
-    for (const char* path : {"Panel", "Panel/Slider/Fill Area/Fill", "Panel/Social"}) panels::Colour(*transform, path, c1);
-    for (const char* path : {"Panel/Panel", "Panel/Slider/Background", "Panel/Buttons/Buttons1/Quit",
-                             "Panel/Buttons/Buttons1/Settings", "Panel/Buttons/Buttons1/Profile",
-                             "Panel/Buttons/Buttons1/Play", "Panel/Buttons/Buttons2/Quit", "Panel/Buttons/Buttons2/Play"})
+    for (const char* path : {"Panel", "Panel/Slider/Fill Area/Fill", "Panel/Social"})
+        panels::Colour(*transform, path, c1);
+    for (const char* path :
+         {"Panel/Panel", "Panel/Slider/Background", "Panel/Buttons/Buttons1/Quit", "Panel/Buttons/Buttons1/Settings",
+          "Panel/Buttons/Buttons1/Profile", "Panel/Buttons/Buttons1/Play", "Panel/Buttons/Buttons2/Quit",
+          "Panel/Buttons/Buttons2/Play"})
         panels::Colour(*transform, path, c2);
 }
 

@@ -40,7 +40,8 @@ void ProfilePanel::Awake() {
     if (Transform* parent = transform->Parent()) systemManager = parent->gameObject->GetComponent<SystemManager>();
     if (GameObject* im = GameObject::Find("InputManager")) inputManager = im->GetComponent<InputManager>();
     if (GameObject* root = GameObject::Find("SystemManager"))
-        if (Transform* view = root->transform.Find("DeliveryPanel/DeliveryAdress")) deliveryAdressPanel = view->gameObject;
+        if (Transform* view = root->transform.Find("DeliveryPanel/DeliveryAdress"))
+            deliveryAdressPanel = view->gameObject;
     auto label = [this](const char* path) -> Text* {
         Transform* t = transform->Find(path);
         return t ? t->gameObject->GetComponent<Text>() : nullptr;

@@ -21,7 +21,7 @@ class ProfilePanel : public Component {
     KAL_COMPONENT(ProfilePanel)
     Ref<SystemManager> systemManager;  // on the parent object
     Ref<InputManager> inputManager;
-    Ref<Player> player;  // preset on the template, otherwise looked up when the panel opens
+    Ref<Player> player;                   // preset on the template, otherwise looked up when the panel opens
     Ref<GameObject> deliveryAdressPanel;  // "DeliveryPanel/DeliveryAdress" below "SystemManager"
     Ref<Text> moneyText, vehiclesText, patrimonyText;
     TemplateRef menuPanel;

@@ -10,10 +10,9 @@ using nrbf::MemberType;
 nrbf::Schema MakeSchema() {
     nrbf::Schema s;
     s.rootClass = "Data";
-    s.classes.push_back({"MotorbikeData",
-                         {{"name", MemberType::String, ""},
-                          {"model", MemberType::Int32, ""},
-                          {"price", MemberType::Int32, ""}}});
+    s.classes.push_back(
+        {"MotorbikeData",
+         {{"name", MemberType::String, ""}, {"model", MemberType::Int32, ""}, {"price", MemberType::Int32, ""}}});
     s.classes.push_back({"Data",
                          {{"version", MemberType::Int32, ""},
                           {"setup", MemberType::Boolean, ""},
@@ -139,7 +138,9 @@ Data Read(std::span<const uint8_t> bytes) {
 Data FromJson(const std::string& json) {
     JsonMapper m(json);
     Data d;
-    auto vehicle = [](JsonMapper& e, MotorbikeData& v) { e.Map("name", v.name).Map("model", v.model).Map("price", v.price); };
+    auto vehicle = [](JsonMapper& e, MotorbikeData& v) {
+        e.Map("name", v.name).Map("model", v.model).Map("price", v.price);
+    };
     m.Map("version", d.version)
         .Map("setup", d.setup)
         .Map("money", d.money)

@@ -15,9 +15,9 @@ class InputManager;
 
 class SystemManager : public Component {
     KAL_COMPONENT(SystemManager)
-    Ref<InputManager> inputManager;       // of the scene object "InputManager"
-    Ref<GameObject> player;               // the object tagged "Player", looked up once
-    TemplateRef profilePanel;             // "ProfilePanel"; the scene data's one when unset
+    Ref<InputManager> inputManager;           // of the scene object "InputManager"
+    Ref<GameObject> player;                   // the object tagged "Player", looked up once
+    TemplateRef profilePanel;                 // "ProfilePanel"; the scene data's one when unset
     std::vector<Ref<GameObject>> lodObjects;  // tagged "LOD" and active at the first enabling
 
     void OnEnable() override;

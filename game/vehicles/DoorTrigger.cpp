@@ -9,9 +9,7 @@
 namespace kal {
 
 namespace {
-bool IsPlayer(Collider* other) {
-    return other && other->gameObject->tag.find("Player") != std::string::npos;
-}
+bool IsPlayer(Collider* other) { return other && other->gameObject->tag.find("Player") != std::string::npos; }
 }  // namespace
 
 Door* DoorTrigger::TakeDoor() {

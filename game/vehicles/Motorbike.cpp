@@ -138,8 +138,7 @@ void Motorbike::FixedUpdate() {
     if (state != 1) return;
     const float dt = Time::deltaTime;
     ReadInput(dt);
-    if (Rigidbody* body = rb.Get())
-        motorcycleVelocity = transform->InverseTransformDirection(body->Velocity()).z;
+    if (Rigidbody* body = rb.Get()) motorcycleVelocity = transform->InverseTransformDirection(body->Velocity()).z;
     grounded = false;
     for (WheelCollider* w : {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get(), backLeftWheelCollider.Get(),
                              backRightWheelCollider.Get()})
@@ -207,8 +206,9 @@ void Motorbike::DriveAndBrake(float dt) {
 }
 
 void Motorbike::SteerAndCap(float dt) {
-    const float steerMax = math::Clamp(maxSteeringAngle - maxSteeringAngle * (motorcycleVelocity / steeringAngleHandleVelocity),
-                                       minSteeringAngle, maxSteeringAngle);
+    const float steerMax =
+        math::Clamp(maxSteeringAngle - maxSteeringAngle * (motorcycleVelocity / steeringAngleHandleVelocity),
+                    minSteeringAngle, maxSteeringAngle);
     steering = steerMax * leftAxis.x;
     for (WheelCollider* w : {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get()})
         if (w) w->steerAngle = steering;
@@ -244,8 +244,12 @@ void Motorbike::EngineSound(float dt) {
     if (load) load->pitch = pitch;
     if (idle) idle->pitch = pitch;
     const bool throttle = leftAxis.y > 0.5f;
-    if (load) load->volume = math::Blend(load->volume, (throttle ? 1.0f : 0.25f) * engineSoundVolume, throttle ? 10 * dt : 15 * dt);
-    if (idle) idle->volume = math::Blend(idle->volume, throttle ? 0.0f : 0.8f * engineSoundVolume, throttle ? 10 * dt : 15 * dt);
+    if (load)
+        load->volume =
+            math::Blend(load->volume, (throttle ? 1.0f : 0.25f) * engineSoundVolume, throttle ? 10 * dt : 15 * dt);
+    if (idle)
+        idle->volume =
+            math::Blend(idle->volume, throttle ? 0.0f : 0.8f * engineSoundVolume, throttle ? 10 * dt : 15 * dt);
 }
 
 void Motorbike::Buttons(float dt) {

@@ -25,7 +25,7 @@ void AttachAtOrigin(Transform& child, Transform* parent) {
     child.SetLocalRotation(math::Identity());
 }
 
-const Quat kSeatedRotation{0.9881433f, 0.1535348f, 0, 0};  // w, x, y, z: about 17.66 degrees down
+const Quat kSeatedRotation{0.9881433f, 0.1535348f, 0, 0};   // w, x, y, z: about 17.66 degrees down
 const Quat kWheelieRotation{0.9414706f, 0.3370952f, 0, 0};  // about 39.40 degrees down
 const Vec3 kWheeliePosition{0, 1, 0.8f};
 
@@ -71,8 +71,10 @@ void MotorbikeFPSCam::FixedUpdate() {
     if (!built_ || !bike || !cam || !camRotY || !camRotX || !fpsCam1 || !fpsCam2) return;
     const float dt = Time::deltaTime;
     const float a = std::abs(bike->wheelie);
-    transform->SetLocalRotation(math::RotationBlend(fpsCam1->transform.LocalRotation(), fpsCam2->transform.LocalRotation(), a));
-    cam->transform.SetLocalPosition(math::Blend(fpsCam1->transform.LocalPosition(), fpsCam2->transform.LocalPosition(), a));
+    transform->SetLocalRotation(
+        math::RotationBlend(fpsCam1->transform.LocalRotation(), fpsCam2->transform.LocalRotation(), a));
+    cam->transform.SetLocalPosition(
+        math::Blend(fpsCam1->transform.LocalPosition(), fpsCam2->transform.LocalPosition(), a));
 
     const InputManager* in = inputManager.Get();
     if (!in) return;

@@ -35,9 +35,7 @@ void HintButton8(const std::string& kind) {
 
 // ---- lookups and enabling ----------------------------------------------------------------------
 
-void Player::Awake() {
-    FindServices();
-}
+void Player::Awake() { FindServices(); }
 
 void Player::FindServices() {
     if (!controller) controller = GetComponent<CharacterController>();

@@ -45,8 +45,6 @@ void Atmosphere::Refresh() {
         for (NightLights* lights : world->FindObjectsOfType<NightLights>()) lights->Apply();
 }
 
-void Atmosphere::Describe(TypeBuilder<Atmosphere>& t) {
-    t.Method("Refresh", &Atmosphere::Refresh);
-}
+void Atmosphere::Describe(TypeBuilder<Atmosphere>& t) { t.Method("Refresh", &Atmosphere::Refresh); }
 
 }  // namespace kal

@@ -18,9 +18,7 @@ void BightLight::Start() {
     if (max <= 0) max = kDefaultMax;
 }
 
-float BightLight::ScaleAt(float distance) const {
-    return math::Clamp(distance * 0.1f * size, size * min, size * max);
-}
+float BightLight::ScaleAt(float distance) const { return math::Clamp(distance * 0.1f * size, size * min, size * max); }
 
 void BightLight::Update() {
     const Camera* cam = Camera::Main();

@@ -49,8 +49,6 @@ void ChristimasTree::SetColor(const Color& c) {
     if (Material* m = r->GetMaterial()) m->color = c;
 }
 
-void ChristimasTree::Describe(TypeBuilder<ChristimasTree>& t) {
-    t.Field("speed", &ChristimasTree::speed);
-}
+void ChristimasTree::Describe(TypeBuilder<ChristimasTree>& t) { t.Field("speed", &ChristimasTree::speed); }
 
 }  // namespace kal

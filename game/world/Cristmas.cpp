@@ -7,9 +7,7 @@
 
 namespace kal {
 
-void Cristmas::Start() {
-    InvokeRepeating("Refresh", 1, 5);
-}
+void Cristmas::Start() { InvokeRepeating("Refresh", 1, 5); }
 
 void Cristmas::Refresh() {
     const bool night = Atmosphere::IsNightHour(Clock::Now().hour);
@@ -17,8 +15,7 @@ void Cristmas::Refresh() {
         if (go) go->SetActive(night);
     // By day only lights still active are switched off: those below a group that was just
     // deactivated already turned grey as they went.
-    for (ChristimasTree* tree : gameObject->GetComponentsInChildren<ChristimasTree>(night))
-        tree->SetEnabled(night);
+    for (ChristimasTree* tree : gameObject->GetComponentsInChildren<ChristimasTree>(night)) tree->SetEnabled(night);
 }
 
 void Cristmas::Describe(TypeBuilder<Cristmas>& t) {

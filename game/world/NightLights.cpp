@@ -8,9 +8,7 @@
 
 namespace kal {
 
-void NightLights::Start() {
-    Apply();
-}
+void NightLights::Start() { Apply(); }
 
 void NightLights::Apply() {
     const bool night = Atmosphere::night;

@@ -56,7 +56,8 @@ public:
         world.CreateObject("SystemManager")->AddComponent<Atmosphere>()->Refresh();
         world.Instantiate("City");
         world.Instantiate("Christmas");
-        player = world.Instantiate(*assets.FindTemplate("Player"), kViews[0].position, math::Euler(0, kViews[0].yaw, 0));
+        player =
+            world.Instantiate(*assets.FindTemplate("Player"), kViews[0].position, math::Euler(0, kViews[0].yaw, 0));
         // The decoration switches its lights after its first second.
         for (int i = 0; i < 70; ++i) world.Step(1.0f / 60.0f);
     }
@@ -106,7 +107,8 @@ TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
             FramePixels frame = city.Look(v);
             ASSERT_GT(frame.width, 0);
             std::string error;
-            EXPECT_TRUE(city.render->WriteScreenshot((dir / (std::string("City") + v.name + c.suffix + ".png")).string(), error))
+            EXPECT_TRUE(city.render->WriteScreenshot(
+                (dir / (std::string("City") + v.name + c.suffix + ".png")).string(), error))
                 << error;
             // Above the roofs the sky shows the camera background of the time of day; the bottom
             // row is street, never sky.

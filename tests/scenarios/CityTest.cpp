@@ -57,11 +57,19 @@ TEST_F(City, PlacesTheGameUsesAreFreeAndOnTheGround) {
         float x, z;
         float maxHeight;
     } places[] = {
-        {"player start", 50, 20, 0.05f},   {"garage", 49, 13, 0.05f},          {"garage, far corner", 45, 17, 0.05f},
-        {"television", 53, 18, 0.05f},     {"vehicle reset", 50, 8, 0.05f},    {"motorbike stand 4", 67.45f, -45, 0.05f},
-        {"motorbike stand 1", 69.95f, -45, 0.05f}, {"motorbike stand 3", 74.95f, -45, 0.05f},
-        {"car stand 1", 69, -40, 0.05f},   {"car stand 2", 73, -40, 0.05f},    {"depot 1", 0, -1, 0.05f},
-        {"depot 2", 28, 67, 0.05f},        {"depot 3", 67, 125, 0.05f},
+        {"player start", 50, 20, 0.05f},
+        {"garage", 49, 13, 0.05f},
+        {"garage, far corner", 45, 17, 0.05f},
+        {"television", 53, 18, 0.05f},
+        {"vehicle reset", 50, 8, 0.05f},
+        {"motorbike stand 4", 67.45f, -45, 0.05f},
+        {"motorbike stand 1", 69.95f, -45, 0.05f},
+        {"motorbike stand 3", 74.95f, -45, 0.05f},
+        {"car stand 1", 69, -40, 0.05f},
+        {"car stand 2", 73, -40, 0.05f},
+        {"depot 1", 0, -1, 0.05f},
+        {"depot 2", 28, 67, 0.05f},
+        {"depot 3", 67, 125, 0.05f},
     };
     for (const Place& p : places) {
         // The spot and a ring of 1.5 units around it: room for a vehicle or a person.
@@ -79,10 +87,12 @@ TEST_F(City, GroundEverywhereAndAnEdgeNobodyCrosses) {
         for (float z = -148; z <= 248; z += 7) ASSERT_GE(SurfaceAt(x, z), -0.01f) << x << ", " << z;
     struct Edge {
         Vec3 from, dir;
-    } edges[] = {{{50, 1, 240}, {0, 0, 1}}, {{50, 1, -140}, {0, 0, -1}}, {{-90, 1, 50}, {-1, 0, 0}}, {{190, 1, 50}, {1, 0, 0}}};
+    } edges[] = {
+        {{50, 1, 240}, {0, 0, 1}}, {{50, 1, -140}, {0, 0, -1}}, {{-90, 1, 50}, {-1, 0, 0}}, {{190, 1, 50}, {1, 0, 0}}};
     for (const Edge& e : edges) {
         RaycastHit hit;
-        EXPECT_TRUE(Physics::Raycast(e.from, e.dir, 15, hit, {.hitTriggers = false})) << "no wall beyond " << e.from.x << ", " << e.from.z;
+        EXPECT_TRUE(Physics::Raycast(e.from, e.dir, 15, hit, {.hitTriggers = false}))
+            << "no wall beyond " << e.from.x << ", " << e.from.z;
     }
 }
 
@@ -193,7 +203,8 @@ TEST_F(City, ThePlayerWalksIntoAShopThroughItsDoor) {
     for (DoorTrigger* d : doors) ASSERT_NE(d->transform->Find("Collider"), nullptr) << d->Name();
     GameObject* im = GameObject::Find("InputManager");
     if (!im) im = h.world().CreateObject("InputManager");
-    InputManager* input = im->GetComponent<InputManager>() ? im->GetComponent<InputManager>() : im->AddComponent<InputManager>();
+    InputManager* input =
+        im->GetComponent<InputManager>() ? im->GetComponent<InputManager>() : im->AddComponent<InputManager>();
     input->SetEnabled(false);
     for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
     Database::data.doorButton = true;
@@ -201,8 +212,8 @@ TEST_F(City, ThePlayerWalksIntoAShopThroughItsDoor) {
     // The door's forward points to the street: start outside, facing the door, and walk in.
     Transform* door = doors.front()->transform;
     const Vec3 out = door->Position() + door->Forward() * 4.0f + Vec3(0, 1.1f, 0);
-    GameObject* player = h.world().Instantiate(*h.game().GetAssets().FindTemplate("Player"), out,
-                                               math::LookRotation(-door->Forward()));
+    GameObject* player =
+        h.world().Instantiate(*h.game().GetAssets().FindTemplate("Player"), out, math::LookRotation(-door->Forward()));
     player->name = "Player";
     input->inputType = InputManager::kKeyboard;
     h.Step(20);

@@ -59,18 +59,20 @@ protected:
 
     // Walks the player on foot to `target` (horizontal), turning with the arrow keys and running.
     bool WalkTo(const Vec3& target, float within, double maxSeconds) {
-        const bool ok = game->StepUntil([&] {
-            GameObject* p = GameObject::Find("Player");
-            if (!p) return true;
-            const Vec3 d(target.x - p->transform.Position().x, 0, target.z - p->transform.Position().z);
-            if (glm::length(d) < within) return true;
-            const float err = HeadingError(p->transform, d);
-            Key("right", err > 4);
-            Key("left", err < -4);
-            Key("w", std::abs(err) < 25);
-            Key("left shift", std::abs(err) < 25);
-            return false;
-        }, maxSeconds);
+        const bool ok = game->StepUntil(
+            [&] {
+                GameObject* p = GameObject::Find("Player");
+                if (!p) return true;
+                const Vec3 d(target.x - p->transform.Position().x, 0, target.z - p->transform.Position().z);
+                if (glm::length(d) < within) return true;
+                const float err = HeadingError(p->transform, d);
+                Key("right", err > 4);
+                Key("left", err < -4);
+                Key("w", std::abs(err) < 25);
+                Key("left shift", std::abs(err) < 25);
+                return false;
+            },
+            maxSeconds);
         ReleaseAll();
         return ok;
     }
@@ -78,16 +80,18 @@ protected:
     // Rides along the line x = laneX toward +Z until z passes `untilZ`, throttle held, steering
     // with a and d toward a point 12 units ahead on the line.
     void RideNorth(Motorbike* b, float laneX, float untilZ, const std::function<void()>& each) {
-        game->StepUntil([&] {
-            const Vec3 p = b->transform->Position();
-            if (p.z >= untilZ) return true;
-            const float err = HeadingError(*b->transform, Vec3(laneX - p.x, 0, 12));
-            Key("d", err > 3);
-            Key("a", err < -3);
-            Key("w", true);
-            each();
-            return false;
-        }, 40);
+        game->StepUntil(
+            [&] {
+                const Vec3 p = b->transform->Position();
+                if (p.z >= untilZ) return true;
+                const float err = HeadingError(*b->transform, Vec3(laneX - p.x, 0, 12));
+                Key("d", err > 3);
+                Key("a", err < -3);
+                Key("w", true);
+                each();
+                return false;
+            },
+            40);
     }
 
     void OpenRenderer() {

@@ -77,8 +77,8 @@ protected:
         Data d = Database::DefaultState(Database::kDefaultJson);
         change(d);
         const std::vector<uint8_t> bytes = SaveFile::Write(d);
-        std::ofstream(SavePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(SavePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::optional<Data> ReadSave() const {
         std::ifstream in(SavePath(), std::ios::binary);
@@ -101,7 +101,8 @@ protected:
     // Boots until the main menu of the game scene is up, and puts the probe on the touch controls.
     void BootToMenu() {
         StartGame();
-        ASSERT_TRUE(game->StepUntil([] { return SceneManager::ActiveSceneName() == "System" && GameObject::Find("MenuPanel"); }, 10))
+        ASSERT_TRUE(game->StepUntil(
+            [] { return SceneManager::ActiveSceneName() == "System" && GameObject::Find("MenuPanel"); }, 10))
             << "the boot sequence did not reach the main menu";
         game->Step();
         AttachProbe();
@@ -157,12 +158,14 @@ protected:
     // Runs the world loader to its end, keeping every label text it showed.
     std::vector<std::string> RunLoader() {
         std::vector<std::string> texts;
-        game->StepUntil([&] {
-            const std::string t = TextAt("SystemManager/LoadPanel/Panel/Title");
-            if (t.rfind("<no text", 0) == 0) return true;
-            if (texts.empty() || texts.back() != t) texts.push_back(t);
-            return false;
-        }, 15);
+        game->StepUntil(
+            [&] {
+                const std::string t = TextAt("SystemManager/LoadPanel/Panel/Title");
+                if (t.rfind("<no text", 0) == 0) return true;
+                if (texts.empty() || texts.back() != t) texts.push_back(t);
+                return false;
+            },
+            15);
         return texts;
     }
 

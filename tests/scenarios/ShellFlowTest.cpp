@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ShellFixture.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Settings.h"
-#include "engine/audio/AudioSource.h"
 #include "game/shell/SystemManager.h"
 #include "game/vehicles/Motorbike.h"
 #include "game/vehicles/Player.h"
@@ -89,7 +89,8 @@ TEST_F(ShellScenario, FirstStartAsksForConsentThenLoadsTheWorld) {
     EXPECT_TRUE(manager->Enabled());
     game->Advance(0.3);
     ASSERT_EQ(probe->Count("ShowAll"), 1);
-    EXPECT_NEAR(probe->messages.back().second - closed, 0.1, 0.05) << "the controls appear 0.1 s after the manager starts";
+    EXPECT_NEAR(probe->messages.back().second - closed, 0.1, 0.05)
+        << "the controls appear 0.1 s after the manager starts";
 }
 
 TEST_F(ShellScenario, LaterStartOffersEverythingAndSettingsLeaveTheSaveAlone) {

@@ -1,8 +1,8 @@
 // The main menu as the renderer draws it: not blank, in the theme colours, with its title.
 #include <cmath>
 
-#include "ShotSupport.h"
 #include "ShellFixture.h"
+#include "ShotSupport.h"
 #include "engine/render/RenderModule.h"
 
 namespace kal::test {

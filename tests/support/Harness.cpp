@@ -9,9 +9,7 @@
 
 namespace kal::test {
 
-Harness::Harness() : assets("<memory>") {
-    world.SetAssets(&assets);
-}
+Harness::Harness() : assets("<memory>") { world.SetAssets(&assets); }
 
 Harness::Harness(const std::string& assetDir) : assets(assetDir) {
     world.SetAssets(&assets);
@@ -42,8 +40,8 @@ void ExpectTemplatesRejected(Assets& assets, std::initializer_list<const char*> 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("kal-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
+    path_ =
+        std::filesystem::temp_directory_path() / ("kal-test-" + std::to_string(rd()) + "-" + std::to_string(counter++));
     std::filesystem::create_directories(path_);
 }
 

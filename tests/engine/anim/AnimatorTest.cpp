@@ -79,17 +79,14 @@ TEST(AnimatorData, BadBindingsAreLoadErrors) {
     RegisterAnimComponents();
     log::SetQuiet(true);
     const char* const bad[] = {
-        R"({"parameter": "Steer", "property": "scale"})",
-        R"({"object": "Bar"})",
-        R"({"parameter": "Steer", "min": 1, "max": 1})",
-        R"({"parameter": "Steer", "from": [1, 2]})",
-        R"({"parameter": "Steer", "speed": 3})",
-        R"("Steer")",
+        R"({"parameter": "Steer", "property": "scale"})", R"({"object": "Bar"})",
+        R"({"parameter": "Steer", "min": 1, "max": 1})",  R"({"parameter": "Steer", "from": [1, 2]})",
+        R"({"parameter": "Steer", "speed": 3})",          R"("Steer")",
     };
     for (const char* binding : bad) {
         Harness h;
-        const std::string t = std::string(R"({"name": "T", "components": [{"type": "Animator", "bindings": [)") +
-                              binding + "]}]}";
+        const std::string t =
+            std::string(R"({"name": "T", "components": [{"type": "Animator", "bindings": [)") + binding + "]}]}";
         EXPECT_THROW(h.assets.AddTemplate(t), AssetError) << binding;
     }
     log::SetQuiet(false);

@@ -127,7 +127,8 @@ TEST_F(Lifecycle, DestroyHidesAtOnceAndRunsHooksAtTheEndOfTheFrame) {
     EXPECT_FALSE(k->seenAfter);
     const V got = Take();
     // The victim's own Update ran before the killer's; then the hooks at the end of the frame.
-    EXPECT_EQ(got, (V{"p:Update", "c:Update", "destroyed", "p:OnDisable", "p:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(got,
+              (V{"p:Update", "c:Update", "destroyed", "p:OnDisable", "p:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
     EXPECT_FALSE(k->victim);
     EXPECT_EQ(h.world.ObjectCount(), 1u);
 }

@@ -19,9 +19,9 @@ TEST(Math, EulerTurnsTheAxesOfALeftHandedFrame) {
         Vec3 euler, in, out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},    // yaw right: forward becomes right
-        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},   // pitch down: forward points down
-        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},    // roll: right becomes up
+        {{0, 90, 0}, {0, 0, 1}, {1, 0, 0}},   // yaw right: forward becomes right
+        {{90, 0, 0}, {0, 0, 1}, {0, -1, 0}},  // pitch down: forward points down
+        {{0, 0, 90}, {1, 0, 0}, {0, 1, 0}},   // roll: right becomes up
         {{0, -90, 0}, {0, 0, 1}, {-1, 0, 0}},
         // Z first, then X, then Y: roll 90 then yaw 90 takes right to up.
         {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}},
@@ -37,8 +37,8 @@ TEST(Math, EulerTurnsTheAxesOfALeftHandedFrame) {
 }
 
 TEST(Math, EulerRoundTripsReadBackInZeroTo360) {
-    const Vec3 cases[] = {{0, 0, 0}, {10, 20, 30}, {-10, -20, -30}, {0, 150, 0}, {45, 300, 10}, {80, 10, 350},
-                          {0, -90, 0}, {359.5f, 0.5f, 180}};
+    const Vec3 cases[] = {{0, 0, 0},     {10, 20, 30},  {-10, -20, -30}, {0, 150, 0},
+                          {45, 300, 10}, {80, 10, 350}, {0, -90, 0},     {359.5f, 0.5f, 180}};
     for (const Vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
         const Vec3 back = math::EulerAngles(math::Euler(e));

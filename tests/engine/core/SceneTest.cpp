@@ -100,7 +100,8 @@ TEST_F(Scenes, CopiesAreNamedAfterTheirTemplateAndIndependent) {
     EXPECT_EQ(b->name, "MenuPanel(Clone)");
     a->GetComponent<Fields>()->i = 5;
     EXPECT_EQ(b->GetComponent<Fields>()->i, 1);
-    GameObject* placed = h.world.Instantiate(*h.assets.FindTemplate("MenuPanel"), Vec3(50, 1, 20), math::Euler(0, 150, 0));
+    GameObject* placed =
+        h.world.Instantiate(*h.assets.FindTemplate("MenuPanel"), Vec3(50, 1, 20), math::Euler(0, 150, 0));
     EXPECT_EQ(placed->transform.Position(), Vec3(50, 1, 20));
     EXPECT_NEAR(placed->transform.EulerAngles().y, 150, 1e-3);
 }
@@ -171,9 +172,11 @@ TEST_F(Scenes, LoadingErrorsNameTheFileTheObjectPathAndTheField) {
          "Fields.prefab: no template \"Ghost\""},
         {"missing placed template", R"({"name": "P", "children": [{"template": "Ghost"}]})",
          "bad.json: P/Ghost: no template \"Ghost\""},
-        {"dangling path", R"({"name": "P", "children": [{"name": "B", "components": [{"type": "Fields", "target": "B/C"}]}]})",
+        {"dangling path",
+         R"({"name": "P", "children": [{"name": "B", "components": [{"type": "Fields", "target": "B/C"}]}]})",
          "bad.json: P/B: Fields.target: no object at path \"B/C\""},
-        {"component missing at path", R"({"name": "P", "children": [{"name": "B"}], "components": [{"type": "Fields", "peer": "B"}]})",
+        {"component missing at path",
+         R"({"name": "P", "children": [{"name": "B"}], "components": [{"type": "Fields", "peer": "B"}]})",
          "Fields.peer: object \"B\" has no Fields"},
         {"bad list item", R"({"name": "P", "components": [{"type": "Fields", "names": ["a", 3]}]})",
          "Fields.names: item 1: expected a text"},

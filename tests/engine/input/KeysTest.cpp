@@ -7,9 +7,9 @@ namespace kal::test {
 namespace {
 
 // Every key and button name the game's input tables read.
-const char* const kGameKeys[] = {"e",      "escape", "mouse 0", "left ctrl", "left alt", "caps lock", "mouse 2",
-                                 "f",      "left shift", "mouse 1", "space", "tab",     "w",        "s",
-                                 "a",      "d",      "left",    "right",     "up",       "down"};
+const char* const kGameKeys[] = {"e", "escape",     "mouse 0", "left ctrl", "left alt", "caps lock", "mouse 2",
+                                 "f", "left shift", "mouse 1", "space",     "tab",      "w",         "s",
+                                 "a", "d",          "left",    "right",     "up",       "down"};
 
 TEST_F(InputTest, GameKeyNamesGoDownHeldAndUpInSeparateFrames) {
     for (const char* key : kGameKeys) {

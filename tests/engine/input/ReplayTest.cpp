@@ -48,21 +48,21 @@ TEST(ReplayFormat, ReadsTheDocumentedLines) {
 
 TEST(ReplayFormat, RejectsBadLinesWithTheLineNumber) {
     const char* const bad[] = {
-        "key down f",               // no time
-        "-1 key down f",            // negative time
-        "nan key down f",           // not a number
-        "1 key down",               // no key
-        "1 key down shfit",         // unknown key
-        "1 key press f",            // unknown action
-        "1 touch down 320",         // no y
-        "1 touch down 320 180 -1",  // bad finger
-        "1 touch down 320 180 2 9", // extra words
-        "1 pad axis 29 0.5",        // no such axis
-        "1 pad axis 2 1.5",         // out of range
-        "1 pad down 20",            // no such button
-        "1 mouse down 9",           // no such button
-        "1 joystick down 1",        // unknown device
-        "1 mouse move 1e30 0",      // absurd coordinate
+        "key down f",                // no time
+        "-1 key down f",             // negative time
+        "nan key down f",            // not a number
+        "1 key down",                // no key
+        "1 key down shfit",          // unknown key
+        "1 key press f",             // unknown action
+        "1 touch down 320",          // no y
+        "1 touch down 320 180 -1",   // bad finger
+        "1 touch down 320 180 2 9",  // extra words
+        "1 pad axis 29 0.5",         // no such axis
+        "1 pad axis 2 1.5",          // out of range
+        "1 pad down 20",             // no such button
+        "1 mouse down 9",            // no such button
+        "1 joystick down 1",         // unknown device
+        "1 mouse move 1e30 0",       // absurd coordinate
     };
     for (const char* line : bad) {
         std::istringstream in(std::string("# header\n0.5 key down e\n") + line + "\n");

@@ -42,10 +42,18 @@ TEST_F(SdlInputTest, KeysByTheirGameNames) {
     const struct {
         SDL_Keycode sym;
         const char* name;
-    } cases[] = {{SDLK_e, "e"},           {SDLK_ESCAPE, "escape"},  {SDLK_LCTRL, "left ctrl"},
-                 {SDLK_LALT, "left alt"}, {SDLK_CAPSLOCK, "caps lock"}, {SDLK_LSHIFT, "left shift"},
-                 {SDLK_SPACE, "space"},   {SDLK_TAB, "tab"},        {SDLK_LEFT, "left"},
-                 {SDLK_DOWN, "down"},     {SDLK_F5, "f5"},          {SDLK_KP_5, "[5]"}};
+    } cases[] = {{SDLK_e, "e"},
+                 {SDLK_ESCAPE, "escape"},
+                 {SDLK_LCTRL, "left ctrl"},
+                 {SDLK_LALT, "left alt"},
+                 {SDLK_CAPSLOCK, "caps lock"},
+                 {SDLK_LSHIFT, "left shift"},
+                 {SDLK_SPACE, "space"},
+                 {SDLK_TAB, "tab"},
+                 {SDLK_LEFT, "left"},
+                 {SDLK_DOWN, "down"},
+                 {SDLK_F5, "f5"},
+                 {SDLK_KP_5, "[5]"}};
     for (const auto& c : cases) {
         Key(c.sym, true);
         h.Step();

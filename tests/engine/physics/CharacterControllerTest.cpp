@@ -107,8 +107,9 @@ TEST_F(CharacterTest, SlopesBelowTheLimitHoldAndSteeperOnesStopIt) {
         BoxCollider* ground = Ground();
         // A slope rising toward +z, its foot at z = 2.
         const float a = c.degrees * math::kDeg2Rad;
-        BoxCollider* slope = StaticBox("Slope", Vec3(0, std::sin(a) * 10 - std::cos(a) * 0.5f, 2 + std::cos(a) * 10 + std::sin(a) * 0.5f),
-                                       Vec3(10, 1, 20), Vec3(-c.degrees, 0, 0));
+        BoxCollider* slope = StaticBox(
+            "Slope", Vec3(0, std::sin(a) * 10 - std::cos(a) * 0.5f, 2 + std::cos(a) * 10 + std::sin(a) * 0.5f),
+            Vec3(10, 1, 20), Vec3(-c.degrees, 0, 0));
         CharacterController* cc = Capsule(Vec3(0, 0.02f, 0));
         Walk(cc, Vec3(0, 0, 2.5f), 2.0f);
         const float height = Feet(cc);

@@ -77,7 +77,9 @@ protected:
         return box;
     }
     // A flat floor whose top face lies at y = 0.
-    BoxCollider* Ground(float half = 100) { return StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half)); }
+    BoxCollider* Ground(float half = 100) {
+        return StaticBox("Ground", Vec3(0, -0.5f, 0), Vec3(2 * half, 1, 2 * half));
+    }
     Rigidbody* DynamicBox(const std::string& name, const Vec3& pos, const Vec3& size, float mass = 1) {
         GameObject* go = Object(name, pos);
         go->AddComponent<BoxCollider>()->size = size;

@@ -5,11 +5,11 @@ namespace {
 
 TEST_F(PhysicsTest, RayHitsTheNearestColliderAndHonoursItsOptions) {
     Ground();
-    BoxCollider* near = StaticBox("Near", Vec3(0, 1, 5), Vec3(2, 2, 2));   // face at z = 4
-    StaticBox("Far", Vec3(0, 1, 10), Vec3(2, 2, 2));                        // face at z = 9
-    BoxCollider* zone = StaticBox("Zone", Vec3(0, 1, 2), Vec3(2, 2, 2));    // trigger, face at z = 1
+    BoxCollider* near = StaticBox("Near", Vec3(0, 1, 5), Vec3(2, 2, 2));  // face at z = 4
+    StaticBox("Far", Vec3(0, 1, 10), Vec3(2, 2, 2));                      // face at z = 9
+    BoxCollider* zone = StaticBox("Zone", Vec3(0, 1, 2), Vec3(2, 2, 2));  // trigger, face at z = 1
     zone->isTrigger = true;
-    Rigidbody* crate = DynamicBox("Crate", Vec3(0, 1, 7), Vec3(1, 1, 1));   // face at z = 6.5
+    Rigidbody* crate = DynamicBox("Crate", Vec3(0, 1, 7), Vec3(1, 1, 1));  // face at z = 6.5
     crate->useGravity = false;
 
     struct Case {

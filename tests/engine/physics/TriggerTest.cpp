@@ -51,7 +51,8 @@ TEST_F(TriggerTest, FallingBodyPassesThroughAndStaticCollidersNeverReport) {
     Seconds(2);
     // Through the volume without being stopped; the static post inside it never counts.
     EXPECT_LT(rock->transform->Position().y, -3);
-    EXPECT_EQ(log, (std::vector<std::string>{"Zone enter Rock", "Rock enter Zone", "Zone exit Rock", "Rock exit Zone"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Zone enter Rock", "Rock enter Zone", "Zone exit Rock", "Rock exit Zone"}));
 }
 
 // A vehicle's box that is solid while parked and a trigger while ridden, with a walker inside.

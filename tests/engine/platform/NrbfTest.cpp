@@ -63,7 +63,11 @@ TEST(Nrbf, RoundTripsEveryMemberKind) {
              r["s"].string = std::string(300, 'x') + "ação";
              r["arr"].strings = {"Tv", std::nullopt, "Door", "Door"};
          }},
-        {"absent string array and text", [](nrbf::Object& r) { r["arr"].null = true; r["s"].null = true; }},
+        {"absent string array and text",
+         [](nrbf::Object& r) {
+             r["arr"].null = true;
+             r["s"].null = true;
+         }},
         {"capacity larger than size, shared item layout",
          [&s](nrbf::Object& r) {
              r["items"].objects = {Item(s, "MT1", 0), nullptr, Item(s, "MT2", 1)};
@@ -73,7 +77,11 @@ TEST(Nrbf, RoundTripsEveryMemberKind) {
              r["tags"].strings = {"a", "b"};
              r["tags"].capacity = 10;
          }},
-        {"null lists", [](nrbf::Object& r) { r["items"].null = true; r["tags"].null = true; }},
+        {"null lists",
+         [](nrbf::Object& r) {
+             r["items"].null = true;
+             r["tags"].null = true;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,7 +163,7 @@ namespace {
 struct Stream {
     int32_t rootId = 1;
     int32_t major = 1;
-    uint8_t aPrimitive = 8;  // Int32
+    uint8_t aPrimitive = 8;   // Int32
     uint8_t sBinaryType = 1;  // String
     std::string className = "Root";
     std::string memberName = "a";
@@ -204,8 +212,8 @@ struct Stream {
 nrbf::Schema SmallSchema() {
     nrbf::Schema s;
     s.rootClass = "Root";
-    s.classes.push_back({"Root",
-                         {{"a", MemberType::Int32, ""}, {"s", MemberType::String, ""}, {"arr", MemberType::StringArray, ""}}});
+    s.classes.push_back(
+        {"Root", {{"a", MemberType::Int32, ""}, {"s", MemberType::String, ""}, {"arr", MemberType::StringArray, ""}}});
     s.limits.maxArrayLength = 1000;
     return s;
 }
@@ -235,15 +243,27 @@ TEST(Nrbf, RejectsMalformedStreams) {
         {"unknown member", [](Stream& s) { s.memberName = "z"; }, "unexpected member"},
         {"wrong primitive type", [](Stream& s) { s.aPrimitive = 11; }, "not of type Int32"},
         {"wrong member kind", [](Stream& s) { s.sBinaryType = 2; }, "not of type String"},
-        {"string longer than the stream", [](Stream& s) { s.stringLength = {0xFF, 0xFF, 0x03}; }, "runs past the end"},
+        {"string longer than the stream",
+         [](Stream& s) {
+             s.stringLength = {0xFF, 0xFF, 0x03};
+         },
+         "runs past the end"},
         {"bad length encoding", [](Stream& s) { s.stringLength = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}; }, "bad length"},
         {"duplicate id", [](Stream& s) { s.stringId = 1; }, "duplicate object id"},
         {"dangling reference", [](Stream& s) { s.arrayRef = 77; }, "missing object"},
         {"reference to the wrong kind", [](Stream& s) { s.arrayRef = 3; }, "not a string array"},
         {"huge array length", [](Stream& s) { s.arrayLength = 0x7FFFFFFF; }, "over the limit"},
         {"negative array length", [](Stream& s) { s.arrayLength = -1; }, "negative"},
-        {"nulls past the array", [](Stream& s) { s.arrayItem = {0x0D, 5}; }, "past the end of the array"},
-        {"array item of the wrong kind", [](Stream& s) { s.arrayItem = {0x09, 1, 0, 0, 0}; }, "not a string"},
+        {"nulls past the array",
+         [](Stream& s) {
+             s.arrayItem = {0x0D, 5};
+         },
+         "past the end of the array"},
+        {"array item of the wrong kind",
+         [](Stream& s) {
+             s.arrayItem = {0x09, 1, 0, 0, 0};
+         },
+         "not a string"},
         {"bytes after the end", [](Stream& s) { s.trailing = {0}; }, "after the end record"},
         {"invalid UTF-8", [](Stream& s) { s.arrayItem = {0x06, 5, 0, 0, 0, 1, 0xC0}; }, "UTF-8"},
     };

@@ -66,7 +66,8 @@ TEST(Random, RangesStayInsideTheirBounds) {
 TEST(Browser, OpensOnlyWebAddresses) {
     std::vector<std::string> opened;
     Browser::SetOpener([&opened](const std::string& u) { opened.push_back(u); });
-    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c"}) EXPECT_TRUE(Browser::OpenUrl(ok));
+    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c"})
+        EXPECT_TRUE(Browser::OpenUrl(ok));
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https:///x", "mailto:a@b",
                             "https://a.b/x y", "https://a.b/\n", "xdg-open https://a", ""})
         EXPECT_FALSE(Browser::OpenUrl(bad)) << bad;

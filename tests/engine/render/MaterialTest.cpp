@@ -63,12 +63,15 @@ TEST_F(MaterialTest, NoMaterialsGiveTheDefaultAndBadDescriptionsAreNamed) {
     EXPECT_EQ(r->SharedMaterial()->color, Color::White());
     ASSERT_TRUE(r->GetMesh());
 
-    test::ExpectTemplatesRejected(h.assets, {
-        R"({"name": "B1", "components": [{"type": "MeshRenderer", "materials": [{"colour": [1, 1, 1, 1]}]}]})",
-        R"({"name": "B2", "components": [{"type": "MeshRenderer", "materials": [{"picture": "../../etc/passwd"}]}]})",
-        R"({"name": "B3", "components": [{"type": "MeshRenderer", "materials": [{"picture": "/etc/passwd"}]}]})",
-        R"({"name": "B4", "components": [{"type": "MeshRenderer", "materials": ["red"]}]})",
-    }, "materials");
+    test::ExpectTemplatesRejected(
+        h.assets,
+        {
+            R"({"name": "B1", "components": [{"type": "MeshRenderer", "materials": [{"colour": [1, 1, 1, 1]}]}]})",
+            R"({"name": "B2", "components": [{"type": "MeshRenderer", "materials": [{"picture": "../../etc/passwd"}]}]})",
+            R"({"name": "B3", "components": [{"type": "MeshRenderer", "materials": [{"picture": "/etc/passwd"}]}]})",
+            R"({"name": "B4", "components": [{"type": "MeshRenderer", "materials": ["red"]}]})",
+        },
+        "materials");
 }
 
 }  // namespace

@@ -128,11 +128,14 @@ TEST(Mesh, SceneDataBuildsMergedMeshesAndNamesBadParts) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->subMeshes.size(), 2u);
 
-    test::ExpectTemplatesRejected(h.assets, {
-        R"({"name": "Bad1", "components": [{"type": "MeshFilter", "parts": [{"shape": "donut"}]}]})",
-        R"({"name": "Bad2", "components": [{"type": "MeshFilter", "parts": [{"shape": "box", "colour": 1}]}]})",
-        R"({"name": "Bad3", "components": [{"type": "MeshFilter", "parts": [{"slot": -1}]}]})",
-    }, "parts");
+    test::ExpectTemplatesRejected(
+        h.assets,
+        {
+            R"({"name": "Bad1", "components": [{"type": "MeshFilter", "parts": [{"shape": "donut"}]}]})",
+            R"({"name": "Bad2", "components": [{"type": "MeshFilter", "parts": [{"shape": "box", "colour": 1}]}]})",
+            R"({"name": "Bad3", "components": [{"type": "MeshFilter", "parts": [{"slot": -1}]}]})",
+        },
+        "parts");
 }
 
 }  // namespace

@@ -117,7 +117,8 @@ TEST_F(RenderTest, BackgroundAndLitBoxHaveTheExpectedColours) {
     ASSERT_GT(d.z, 0.5f);
     const float diffuse = light->intensity * d.z;
     const Color amb = settings->ambientEquatorColor;
-    const Color expected(0.8f * (amb.r + 1.0f * diffuse), 0.4f * (amb.g + 0.9f * diffuse), 0.2f * (amb.b + 0.8f * diffuse));
+    const Color expected(0.8f * (amb.r + 1.0f * diffuse), 0.4f * (amb.g + 0.9f * diffuse),
+                         0.2f * (amb.b + 0.8f * diffuse));
     ExpectPixel(f, 320, 180, expected);
     ExpectPixel(f, 300, 160, expected);
 }
@@ -162,7 +163,8 @@ TEST_F(RenderTest, StaticBatchesDrawTheSamePicture) {
     sun->AddComponent<Light>();
     std::vector<MeshRenderer*> boxes;
     for (int i = 0; i < 12; ++i) {
-        const MaterialDesc desc = Desc(i % 2 ? "A" : "B", i % 2 ? Color(0.9f, 0.2f, 0.1f, 1) : Color(0.1f, 0.3f, 0.9f, 1));
+        const MaterialDesc desc =
+            Desc(i % 2 ? "A" : "B", i % 2 ? Color(0.9f, 0.2f, 0.1f, 1) : Color(0.1f, 0.3f, 0.9f, 1));
         boxes.push_back(Box("B", {-2.5f + (i % 6), (i / 6) - 0.5f, 0}, {0.8f, 0.8f, 0.8f}, desc));
         boxes.back()->transform->SetEulerAngles({10.0f * i, 20.0f * i, 0});
     }

@@ -22,20 +22,8 @@ struct PlaceCase {
 
 TEST_F(UiTest, AnchorsAndPivotsPlaceRectanglesAtTwoWindowSizes) {
     const PlaceCase cases[] = {
-        {"centre, middle pivot",
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0.5f, 0.5f},
-         {0, 0},
-         {100, 50},
-         {270, 155, 100, 50}},
-        {"top-right corner, pivot at its corner",
-         {1, 1},
-         {1, 1},
-         {1, 1},
-         {-10, -10},
-         {100, 50},
-         {530, 300, 100, 50}},
+        {"centre, middle pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {270, 155, 100, 50}},
+        {"top-right corner, pivot at its corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {530, 300, 100, 50}},
         {"bottom-left, pivot top-right", {0, 0}, {0, 0}, {1, 1}, {100, 100}, {40, 20}, {60, 80, 40, 20}},
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {10, 20, 620, 320}},
         {"top strip, 30 high", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {0, 330, 640, 30}},
@@ -47,8 +35,7 @@ TEST_F(UiTest, AnchorsAndPivotsPlaceRectanglesAtTwoWindowSizes) {
         for (int scale : {1, 2}) {
             ui.SetWindowSize(640 * scale, 360 * scale);
             const std::string what = std::string(c.what) + " at scale " + std::to_string(scale);
-            ExpectRect(rt->CanvasRect(), c.expected.x, c.expected.y, c.expected.width, c.expected.height,
-                       what);
+            ExpectRect(rt->CanvasRect(), c.expected.x, c.expected.y, c.expected.width, c.expected.height, what);
             const float s = float(scale);
             ExpectRect(rt->ScreenRect(), c.expected.x * s, c.expected.y * s, c.expected.width * s,
                        c.expected.height * s, what);
@@ -76,10 +63,8 @@ TEST_F(UiTest, AnotherWindowShapeWidensTheCanvasAndKeepsCornersAnchored) {
 
 TEST_F(UiTest, NestedRectanglesFollowTheirParentAndPositionsRoundTrip) {
     GameObject* canvas = MakeCanvas();
-    RectTransform* panel =
-        MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100});
-    RectTransform* child =
-        MakeRect(panel->gameObject, "Child", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 30});
+    RectTransform* panel = MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100});
+    RectTransform* child = MakeRect(panel->gameObject, "Child", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-20, 30});
     ExpectRect(panel->CanvasRect(), 320, 130, 200, 100, "panel");
     ExpectRect(child->CanvasRect(), 330, 140, 180, 30, "child");
     EXPECT_EQ(child->LocalPosition(), Vec2(0, -40));  // own pivot (420, 140) against the panel's (420, 180)
@@ -143,9 +128,8 @@ TEST_F(UiTest, WidgetsFromSceneDataLayOutTheSame) {
     EXPECT_EQ(text->color, Color(1, 1, 0, 1));
     ExpectRect(money->gameObject->GetComponent<RectTransform>()->CanvasRect(), 516, 336, 120, 20, "money");
 
-    EXPECT_THROW(
-        h.assets.AddTemplate(R"({"name": "Bad", "components": [{"type": "Text", "alignment": "Middle"}]})"),
-        AssetError);
+    EXPECT_THROW(h.assets.AddTemplate(R"({"name": "Bad", "components": [{"type": "Text", "alignment": "Middle"}]})"),
+                 AssetError);
 }
 
 }  // namespace

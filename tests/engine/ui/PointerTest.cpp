@@ -26,9 +26,8 @@ TEST_F(UiTest, HitTestingPicksTheTopMostWidgetBySiblingOrder) {
     GameObject* canvas = MakeCanvas();
     Image* a = MakeImage(canvas, "A", {100, 100}, {100, 100});
     Image* b = MakeImage(canvas, "B", {120, 120}, {100, 100});
-    Image* child =
-        MakeImage(a->gameObject, "AChild", {0, 0}, {20, 20});  // at the canvas's bottom-left... of A
-    child->Rect()->anchorMin = child->Rect()->anchorMax = {0.5f, 0.5f};  // centred on A: (100, 100)
+    Image* child = MakeImage(a->gameObject, "AChild", {0, 0}, {20, 20});  // at the canvas's bottom-left... of A
+    child->Rect()->anchorMin = child->Rect()->anchorMax = {0.5f, 0.5f};   // centred on A: (100, 100)
     const Vec2 overlap{130, 130}, onlyA{60, 60}, centreA{100, 100};
 
     EXPECT_EQ(ui.Events().Raycast(overlap), b);  // the later sibling is on top

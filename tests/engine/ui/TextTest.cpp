@@ -33,8 +33,7 @@ protected:
     }
     Text* MakeText(const std::string& s, float width, int size = 20) {
         GameObject* canvas = MakeCanvas();
-        RectTransform* rt =
-            MakeRect(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, 40});
+        RectTransform* rt = MakeRect(canvas, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, 40});
         auto* t = rt->gameObject->AddComponent<Text>();
         t->text = s;
         t->fontSize = size;
@@ -55,8 +54,7 @@ TEST_F(TextTest, AccentedLettersMeasureAsOneGlyphEach) {
     // An accented letter is as wide as its plain letter in this font, not two broken bytes.
     EXPECT_FLOAT_EQ(font->MeasureLine("ã", 20), font->MeasureLine("a", 20));
     EXPECT_FLOAT_EQ(font->MeasureLine("í", 20), font->MeasureLine("i", 20));
-    EXPECT_NEAR(font->MeasureLine("Tarefa não concluída!", 20),
-                font->MeasureLine("Tarefa nao concluida!", 20), 1.0f);
+    EXPECT_NEAR(font->MeasureLine("Tarefa não concluída!", 20), font->MeasureLine("Tarefa nao concluida!", 20), 1.0f);
     // Twice the size, twice the width (within hinting).
     const float w20 = font->MeasureLine("Concluindo entrega...", 20);
     EXPECT_NEAR(font->MeasureLine("Concluindo entrega...", 40), 2 * w20, 0.05f * w20);

@@ -26,9 +26,7 @@ class Receiver : public Component {
         ++hits;
         lastText = s;
     }
-    static void Describe(TypeBuilder<Receiver>& t) {
-        t.Method("Hit", &Receiver::Hit).Method("Say", &Receiver::Say);
-    }
+    static void Describe(TypeBuilder<Receiver>& t) { t.Method("Hit", &Receiver::Hit).Method("Say", &Receiver::Say); }
 };
 
 class UiTest : public ::testing::Test {
@@ -48,8 +46,8 @@ protected:
         return go;
     }
     // A child rectangle with the given anchors, pivot, position and size.
-    static RectTransform* MakeRect(GameObject* parent, const std::string& name, Vec2 anchorMin,
-                                   Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size) {
+    static RectTransform* MakeRect(GameObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
+                                   Vec2 pivot, Vec2 pos, Vec2 size) {
         GameObject* go = parent->world->CreateObject(name, &parent->transform);
         auto* rt = go->AddComponent<RectTransform>();
         rt->anchorMin = anchorMin;

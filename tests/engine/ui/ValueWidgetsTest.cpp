@@ -70,12 +70,9 @@ TEST_F(UiTest, SliderValueIsClampedAndShownThroughTheFill) {
 TEST_F(UiTest, ScrollbarHandleSpansSizeAndFollowsTheValue) {
     GameObject* canvas = MakeCanvas();
     // A vertical bar 20 x 200 at canvas (310..330, 80..280).
-    RectTransform* barRect =
-        MakeRect(canvas, "Scrollbar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 200});
-    RectTransform* area =
-        MakeRect(barRect->gameObject, "Sliding Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    RectTransform* handle =
-        MakeRect(area->gameObject, "Handle", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* barRect = MakeRect(canvas, "Scrollbar", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 200});
+    RectTransform* area = MakeRect(barRect->gameObject, "Sliding Area", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform* handle = MakeRect(area->gameObject, "Handle", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     handle->gameObject->AddComponent<Image>();
     barRect->gameObject->AddComponent<Image>();  // the track catches presses too
     auto* bar = barRect->gameObject->AddComponent<Scrollbar>();
@@ -83,8 +80,7 @@ TEST_F(UiTest, ScrollbarHandleSpansSizeAndFollowsTheValue) {
 
     const struct {
         float value, size, bottom, height;
-    } cases[] = {
-        {0, 0.2f, 80, 40}, {1, 0.2f, 240, 40}, {0.5f, 0.5f, 130, 100}, {0.3f, 1, 80, 200}, {2, -1, 280, 0}};
+    } cases[] = {{0, 0.2f, 80, 40}, {1, 0.2f, 240, 40}, {0.5f, 0.5f, 130, 100}, {0.3f, 1, 80, 200}, {2, -1, 280, 0}};
     for (const auto& c : cases) {
         bar->SetSize(c.size);
         bar->SetValue(c.value);

@@ -9,9 +9,9 @@ namespace kal::test {
 namespace {
 
 GameObject* Source(InputManager* im, int code) {
-    return code == InputManager::kKeyboard ? im->keyboard.Get()
-         : code == InputManager::kJoystick ? im->joystick.Get()
-                                           : im->touch.Get();
+    return code == InputManager::kKeyboard   ? im->keyboard.Get()
+           : code == InputManager::kJoystick ? im->joystick.Get()
+                                             : im->touch.Get();
 }
 
 TEST_F(InputSystemTest, TouchIsTheFirstSourceAndOnlyTheActiveSourceIsActive) {
@@ -155,7 +155,7 @@ TEST_F(InputSystemTest, KeyboardWritesTheNamedAxes) {
     im->axis6 = 0.25f;
     InputInject::KeyDown("w");
     h->Step(30);
-    EXPECT_GT(im->axis2, 0.5f);  // forward
+    EXPECT_GT(im->axis2, 0.5f);   // forward
     EXPECT_EQ(im->axis6, 0.25f);  // no source writes axis 6
 }
 

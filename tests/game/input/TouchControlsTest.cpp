@@ -83,8 +83,7 @@ TEST_F(InputSystemTest, FadeValuesReachLearntAndSaveAtTheirCheckpoints) {
         {"SaveButton2Transparence", &Data::showButton2Count, 1, 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"SaveButton9Transparence", &Data::showButton9Count, 1, 18, {2, 4, 6, 8, 10, 12, 14, 16, 18}},
         {"SaveButton8", &Data::showButton8Count, 1, 91, {11, 22, 33, 44, 55, 66, 77, 87, 91}},
-        {"SaveTouchAxisTransparence", &Data::touchJoystickCount, 0, 181,
-         {21, 42, 63, 84, 105, 126, 147, 168, 181}},
+        {"SaveTouchAxisTransparence", &Data::touchJoystickCount, 0, 181, {21, 42, 63, 84, 105, 126, 147, 168, 181}},
     };
     auto Send = [&](const std::string& m) {
         if (m == "SaveButton8") touchObject->SendMessage(m, "Player");
@@ -257,10 +256,9 @@ const char* const kOrder[] = {"Button10", "Button11", "LeftAxis", "RightAxis", "
 TEST_F(InputSystemTest, TheLayoutIsInItsDrawingOrder) {
     ASSERT_EQ(touchObject->transform.ChildCount(), 14);
     for (int i = 0; i < 14; ++i) EXPECT_EQ(touchObject->transform.GetChild(i)->gameObject->name, kOrder[i]);
-    for (const char* p : {"Panel/Text1", "Panel/Image1", "Panel/Text2", "Panel/Image2", "Panel/Text8",
-                          "Panel/Image8", "Panel/Text9", "Panel/Image9", "LeftAxis/Radius/Point",
-                          "RightAxis/Radius/Point", "Button1/Button", "Button2/Button", "Button8/Button",
-                          "Button9/Button"})
+    for (const char* p : {"Panel/Text1", "Panel/Image1", "Panel/Text2", "Panel/Image2", "Panel/Text8", "Panel/Image8",
+                          "Panel/Text9", "Panel/Image9", "LeftAxis/Radius/Point", "RightAxis/Radius/Point",
+                          "Button1/Button", "Button2/Button", "Button8/Button", "Button9/Button"})
         EXPECT_NE(Child(p), nullptr) << p;
     EXPECT_FALSE(Child("Panel")->ActiveSelf());
 }

@@ -54,8 +54,8 @@ protected:
     }
     void WriteFile(const Data& d) const {
         const auto bytes = SaveFile::Write(d);
-        std::ofstream(SavePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(SavePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     test::TempDir dir;

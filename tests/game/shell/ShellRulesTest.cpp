@@ -33,7 +33,9 @@ class StageProbe : public Component {
     void Step4() { calls.emplace_back("Step4", slider->value); }
     void Done() { calls.emplace_back("Done", slider->value); }
     static void Describe(TypeBuilder<StageProbe>& t) {
-        t.Method("Step2", &StageProbe::Step2).Method("Step3", &StageProbe::Step3).Method("Step4", &StageProbe::Step4)
+        t.Method("Step2", &StageProbe::Step2)
+            .Method("Step3", &StageProbe::Step3)
+            .Method("Step4", &StageProbe::Step4)
             .Method("Done", &StageProbe::Done);
     }
 };
@@ -91,7 +93,7 @@ TEST(LoadPanelSeason, ChristmasRunsFromSixteenNovemberToNewYearsEve) {
     const struct {
         int month, day;
         bool season;
-    } cases[] = {{11, 15, false}, {11, 16, true}, {11, 30, true}, {12, 1, true},
+    } cases[] = {{11, 15, false}, {11, 16, true}, {11, 30, true},  {12, 1, true},
                  {12, 31, true},  {1, 1, false},  {10, 20, false}, {6, 16, false}};
     for (const auto& c : cases) {
         LocalTime t;
@@ -124,8 +126,8 @@ TEST(LevelOfDetail, ThresholdFromTheNumberAfterTheOneUnderscore) {
     const struct {
         const char* name;
         float threshold;
-    } cases[] = {{"Tree_250", 250},  {"Block_30", 30},  {"Tree", 100},      {"Tree_2_50", 100},
-                 {"Tree_", 100},     {"Tree_abc", 100}, {"Tree_25x", 100},  {"_40", 40}};
+    } cases[] = {{"Tree_250", 250}, {"Block_30", 30},  {"Tree", 100},     {"Tree_2_50", 100},
+                 {"Tree_", 100},    {"Tree_abc", 100}, {"Tree_25x", 100}, {"_40", 40}};
     for (const auto& c : cases) EXPECT_EQ(SystemManager::LodThreshold(c.name), c.threshold) << c.name;
 }
 
@@ -144,11 +146,14 @@ protected:
         for (const char* name : {"RotZ", "RotX", "Motorcycle1", "Armature", "Bone.016", "Bone"})
             parent = &h.world.CreateObject(name, parent)->transform;
         Transform* bone = parent;
-        Transform* front = &h.world.CreateObject("Bone.018", &h.world.CreateObject("Bone.003", bone)->transform)->transform;
+        Transform* front =
+            &h.world.CreateObject("Bone.018", &h.world.CreateObject("Bone.003", bone)->transform)->transform;
         Transform* fork = &h.world.CreateObject("Bone.004", front)->transform;
         Transform* back = &h.world.CreateObject("Bone.001", bone)->transform;
         for (auto [p, name] : std::initializer_list<std::pair<Transform*, const char*>>{
-                 {bone, "Chassi"}, {front, "Steer"}, {fork, "SuspensionFront"},
+                 {bone, "Chassi"},
+                 {front, "Steer"},
+                 {fork, "SuspensionFront"},
                  {&h.world.CreateObject("Bone.005", fork)->transform, "WheelFront"},
                  {&h.world.CreateObject("Bone.002", back)->transform, "WheelBack"}})
             parts.push_back(h.world.CreateObject(name, p)->AddComponent<MeshRenderer>());
@@ -185,7 +190,7 @@ TEST_F(LevelOfDetailPass, MotorbikePartsShowUpToThirtyUnits) {
 
 TEST_F(LevelOfDetailPass, SceneryBelowItsThresholdStaysAndComesBack) {
     GameObject* near = h.world.CreateObject("Arvore_30");
-    GameObject* far = h.world.CreateObject("Predio");  // no number: 100
+    GameObject* far = h.world.CreateObject("Predio");     // no number: 100
     GameObject* odd = h.world.CreateObject("Poste_1_2");  // two "_": 100
     for (GameObject* go : {near, far, odd}) go->tag = "LOD";
     near->transform.SetPosition({30, 0, 0});

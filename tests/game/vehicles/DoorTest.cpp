@@ -69,8 +69,8 @@ TEST_F(DoorWorld, ALeafStandingOpenKeepsItsSide) {
         bool front;
         int side;
     } cases[] = {
-        {0, true, 0},    {0, false, 1},    {135, true, 0},  {135, false, 0},
-        {225, true, 1},  {225, false, 1},  {90, false, 0},  {300, true, 1},
+        {0, true, 0},   {0, false, 1},   {135, true, 0}, {135, false, 0},
+        {225, true, 1}, {225, false, 1}, {90, false, 0}, {300, true, 1},
     };
     for (const Case& c : cases) {
         leaf->transform.SetLocalEulerAngles({0, c.leafYaw, 0});

@@ -59,12 +59,9 @@ TEST(MotorbikeDriving, ThrottleZeroCoastsWhenRollingAndHoldsAtRestBackInputBrake
         bool brake;
         float motor;
     } cases[] = {
-        {"rolling forward, throttle released", 6, 0, false, 0},
-        {"standing, throttle released", 0, 0, true, 0},
-        {"rolling backward, throttle released", -1, 0, true, 0},
-        {"rolling forward, back input", 6, -1, true, 0},
-        {"standing, half back input", 0, -0.5f, false, -250},
-        {"half throttle", 3, 0.5f, false, 500},
+        {"rolling forward, throttle released", 6, 0, false, 0},  {"standing, throttle released", 0, 0, true, 0},
+        {"rolling backward, throttle released", -1, 0, true, 0}, {"rolling forward, back input", 6, -1, true, 0},
+        {"standing, half back input", 0, -0.5f, false, -250},    {"half throttle", 3, 0.5f, false, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,9 +105,7 @@ TEST(MotorbikeDriving, ReverseNeverExceedsTheBackwardLimitOnTheGround) {
 }
 
 TEST(MotorbikeDriving, SteeringAngleNarrowsWithSpeed) {
-    const struct {
-        float speed, angle;
-    } cases[] = {{0, 45}, {10, 30}, {20, 15}, {28, 15}};
+    const struct { float speed, angle; } cases[] = {{0, 45}, {10, 30}, {20, 15}, {28, 15}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         W w;

@@ -235,7 +235,8 @@ TEST(MotorbikeStates, ABikeMissingItsPartsStillWorks) {
     w.disk.AddTemplate(R"({"name": "Bare", "tag": "Motorbike", "components": [
         {"type": "Rigidbody", "mass": 150, "constraints": "FreezeAll"},
         {"type": "BoxCollider", "size": [0.5, 1, 2]},
-        {"type": "Motorbike", "maxForwardVelocity": 10}]})", "Bare.json");
+        {"type": "Motorbike", "maxForwardVelocity": 10}]})",
+                       "Bare.json");
     log::SetQuiet(true);
     Motorbike* b = w.Ride("Bare");
     log::SetQuiet(false);
@@ -257,7 +258,10 @@ TEST(MotorbikeCameras, SeatedEyePointDependsOnTheBike) {
     const struct {
         const char* name;
         float z;
-    } cases[] = {{"MT1", 0.79f}, {"MT0001Delivery", 0.79f}, {"MT3", 0.8516056f}, {"BCM1", 0.7516056f},
+    } cases[] = {{"MT1", 0.79f},
+                 {"MT0001Delivery", 0.79f},
+                 {"MT3", 0.8516056f},
+                 {"BCM1", 0.7516056f},
                  {"MT001Delivery", 0.7516056f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,8 +306,7 @@ TEST(MotorbikeCameras, EyeFollowsTheWheelieAndTheRigIsReusedByTheNextBike) {
     w.Steps(30);
     Dismount(w, first);
     ASSERT_EQ(first->state, 0);
-    EXPECT_EQ(cam->transform.Parent(), &first->wheelieObj->transform)
-        << "left under the last bike";
+    EXPECT_EQ(cam->transform.Parent(), &first->wheelieObj->transform) << "left under the last bike";
 
     Motorbike* second = w.Spawn("MT3", W::kOpen + Vec3(10, 0, 0));
     w.Steps(30);

@@ -29,7 +29,8 @@ public:
         // that knows it.
         disk.AddTemplate(ReadAsset("templates/vehicles/Player.json"), "Player.json");
         for (const char* name : {"MT1", "MT2", "MT3", "BCM1", "MT001Delivery", "Motorbike2Delivery"})
-            disk.AddTemplate(ReadAsset(std::string("templates/vehicles/") + name + ".json"), std::string(name) + ".json");
+            disk.AddTemplate(ReadAsset(std::string("templates/vehicles/") + name + ".json"),
+                             std::string(name) + ".json");
         h.world.SetAssets(&disk);
         input->inputType = InputManager::kKeyboard;
     }

@@ -265,12 +265,8 @@ TEST_F(PlayerVehicle, TheEnterHintFollowsTheSavedFirstUseState) {
         std::vector<std::string> learnt;
         const char* expected;  // null: nothing sent
     } cases[] = {
-        {0, {}, "ShowButton8"},
-        {3, {"Door"}, "ShowButton8"},
-        {-1, {}, "BlinkButton8"},
-        {-1, {"Door"}, "BlinkButton8"},
-        {-1, {"Player"}, nullptr},
-        {-2, {}, nullptr},
+        {0, {}, "ShowButton8"},         {3, {"Door"}, "ShowButton8"}, {-1, {}, "BlinkButton8"},
+        {-1, {"Door"}, "BlinkButton8"}, {-1, {"Player"}, nullptr},    {-2, {}, nullptr},
     };
     TouchRecorder* touch = w.AddTouch();
     for (const Case& c : cases) {

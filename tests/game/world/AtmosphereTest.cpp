@@ -44,7 +44,8 @@ TEST_F(AtmosphereWorld, TheHourPicksTheSetAndEveryColourFollows) {
     struct Case {
         int hour, minute;
         bool night;
-    } cases[] = {{17, 59, false}, {18, 0, true}, {6, 59, true}, {7, 0, false}, {0, 0, true}, {23, 59, true}, {12, 0, false}};
+    } cases[] = {{17, 59, false}, {18, 0, true},  {6, 59, true}, {7, 0, false},
+                 {0, 0, true},    {23, 59, true}, {12, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hour) + ":" + std::to_string(c.minute));
         RefreshAt(c.hour, c.minute);
