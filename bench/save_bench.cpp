@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/platform/FileIo.h"
-#include "game/shell/Database.h"
-#include "game/shell/SaveFile.h"
+#include "game/save/Database.h"
+#include "game/save/SaveFile.h"
 
 using namespace kal;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 #include "game/world/OutdoorDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 #include "game/GameRegistry.h"
 
 #include "game/input/InputComponents.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/shell/ShellComponents.h"
 #include "game/vehicles/VehicleComponents.h"
 #include "game/world/WorldComponents.h"

@@ -13,8 +13,8 @@
 #include "game/input/BlinkButton.h"
 #include "game/input/InputManager.h"
 #include "game/input/TouchAxis.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 
 #if __has_include("game/delivery/DeliveryPanel.h") && __has_include("game/delivery/Delivery.h")
 #include "game/delivery/Delivery.h"

@@ -9,7 +9,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Preferences.h"
 #include "engine/ui/Slider.h"
-#include "game/shell/Constants.h"
+#include "game/save/Constants.h"
 #include "game/shell/Panels.h"
 
 #ifndef KAL_GAME_VERSION

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 #include "game/shell/Panels.h"
 
 namespace kal {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Text.h"
-#include "game/shell/Data.h"
+#include "game/save/Data.h"
 
 namespace kal {
 

@@ -1,6 +1,6 @@
 #include "game/shell/ShellComponents.h"
 
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/shell/GooglePlayGamesPanel.h"
 #include "game/shell/HouseAdvertPanel.h"
 #include "game/shell/Initializer.h"
@@ -10,12 +10,11 @@
 #include "game/shell/ProfilePanel.h"
 #include "game/shell/SystemManager.h"
 #include "game/shell/WellcomePanel.h"
-#include "game/world/Ads.h"
+#include "game/shell/Ads.h"
 
 namespace kal {
 
 void RegisterShellComponents() {
-    RegisterSaveDataComponents();
     RegisterComponent<Initializer>();
     RegisterComponent<LoadPanel>();
     RegisterComponent<SystemManager>();

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Constants.h"
+#include "game/save/Constants.h"
 #include "game/shell/Panels.h"
 #include "game/shell/SystemManager.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Player.h"
 

@@ -10,7 +10,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/world/Atmosphere.h"
 
 namespace kal {

@@ -4,7 +4,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
-#include "game/shell/Constants.h"
+#include "game/save/Constants.h"
 #include "game/world/NightLights.h"
 
 namespace kal {

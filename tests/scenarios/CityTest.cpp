@@ -13,7 +13,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Player.h"
 #include "support/GameHarness.h"

@@ -21,8 +21,8 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/UiModule.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 #include "game/world/Atmosphere.h"
 #include "support/Harness.h"
 

@@ -5,8 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 #include "game/shell/Initializer.h"
 #include "support/GameHarness.h"
 

@@ -2,7 +2,7 @@
 // Finished, closed early Skipped, removed before its end Failed, and with the service not
 // initialised nothing is ready.
 #include "ShellFixture.h"
-#include "game/world/Ads.h"
+#include "game/shell/Ads.h"
 
 namespace kal::test {
 namespace {

@@ -20,10 +20,10 @@
 #include "engine/platform/DataDir.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 #include "game/shell/Initializer.h"
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 #include "support/GameHarness.h"
 
 namespace kal::test {

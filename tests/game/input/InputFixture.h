@@ -20,8 +20,8 @@
 #include "game/input/InputManager.h"
 #include "game/input/TouchAxis.h"
 #include "game/input/TouchControls.h"
-#include "game/shell/Constants.h"
-#include "game/shell/Database.h"
+#include "game/save/Constants.h"
+#include "game/save/Database.h"
 #include "support/Harness.h"
 
 namespace kal::test {

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Adverts.h"
 #include "engine/platform/Settings.h"
-#include "game/world/Ads.h"
+#include "game/shell/Ads.h"
 #include "support/Harness.h"
 
 namespace kal {

@@ -17,7 +17,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputManager.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/vehicles/Player.h"
 #include "support/Harness.h"
 

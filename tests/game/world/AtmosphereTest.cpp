@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
-#include "game/shell/Constants.h"
+#include "game/save/Constants.h"
 #include "game/world/Atmosphere.h"
 #include "game/world/NightLights.h"
 #include "support/Harness.h"

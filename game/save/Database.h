@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "game/shell/Data.h"
+#include "game/save/Data.h"
 
 namespace kal {
 

@@ -1,4 +1,4 @@
-#include "game/world/Ads.h"
+#include "game/shell/Ads.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

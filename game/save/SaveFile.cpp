@@ -1,4 +1,4 @@
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 
 #include "engine/platform/JsonMapper.h"
 

@@ -1,4 +1,4 @@
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Preferences.h"
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 
 namespace kal {
 

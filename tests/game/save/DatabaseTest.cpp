@@ -1,5 +1,5 @@
 // The "Database" service: first start, later starts, migration, the second instance, saves.
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Preferences.h"
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 #include "support/Harness.h"
 
 using namespace kal;

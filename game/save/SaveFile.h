@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/platform/Nrbf.h"
-#include "game/shell/Data.h"
+#include "game/save/Data.h"
 
 namespace kal::SaveFile {
 

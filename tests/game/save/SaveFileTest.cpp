@@ -1,6 +1,6 @@
 // The save record's file format, checked against files written by the .NET runtime's own binary
 // formatter (tests/engine/platform/data/nrbf, made by tools/nrbf-fixtures), and its JSON mapping.
-#include "game/shell/SaveFile.h"
+#include "game/save/SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/platform/JsonMapper.h"
-#include "game/shell/Database.h"
+#include "game/save/Database.h"
 #include "game/world/OutdoorDatabase.h"
 
 using namespace kal;
