@@ -10,17 +10,14 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/common/DeliveryPause.h"
+#include "game/common/Vehicle.h"
 #include "game/input/BlinkButton.h"
 #include "game/input/InputManager.h"
 #include "game/input/TouchAxis.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 
-#if __has_include("game/delivery/DeliveryPanel.h") && __has_include("game/delivery/Delivery.h")
-#include "game/delivery/Delivery.h"
-#include "game/delivery/DeliveryPanel.h"
-#define KAL_HAS_DELIVERY 1
-#endif
 
 namespace kal {
 
@@ -47,27 +44,6 @@ constexpr const char* kDrawingOrder[] = {
     "Button10", "Button11", "LeftAxis", "RightAxis", "Button1", "Button2", "Button3",
     "Button4",  "Button5",  "Button6",  "Button7",   "Button8", "Button9",
 };
-
-// The `state` of a vehicle component, read through its described fields so that this source
-// does not depend on the vehicle classes; -1 when there is none.
-int VehicleState(GameObject* vehicle, const char* type) {
-    Component* c = vehicle->GetComponentByName(type);
-    if (!c) return -1;
-    const FieldInfo* f = c->Type().FindField("state");
-    if (!f) return -1;
-    const Json v = f->write(*c);
-    return v.is_number_integer() ? v.get<int>() : -1;
-}
-
-// The child "Player" of the last vehicle with that tag that is ridden (state 1).
-GameObject* RiddenPlayer(const char* tag) {
-    GameObject* found = nullptr;
-    for (GameObject* vehicle : GameObject::FindGameObjectsWithTag(tag)) {
-        if (VehicleState(vehicle, tag) != 1) continue;
-        if (Transform* p = vehicle->transform.Find("Player")) found = p->gameObject;
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -184,9 +160,8 @@ void TouchControls::ShowAll() {
     if (riding) {
         if (data.showButton9Count < 0.5f) ShowButton1();
         SetHighlight(8, C1(data.showButton8Count));
-        GameObject* rider = RiddenPlayer("Motorbike");
-        if (!rider) rider = RiddenPlayer("Car");
-        if (rider) SetHighlight(9, C1(data.showButton9Count));
+        Vehicle* ridden = Vehicle::Ridden();
+        if (ridden && ridden->Rider()) SetHighlight(9, C1(data.showButton9Count));
     }
     if (data.touchJoystickCount == 0) {
         for (TouchAxis* stick : {leftAxis.Get(), rightAxis.Get()})
@@ -262,14 +237,9 @@ void TouchControls::ShowInfo(const InfoRow& row) {
 }
 
 void TouchControls::SetDeliveryPaused(bool paused) {
-#ifdef KAL_HAS_DELIVERY
     GameObject* sm = GameObject::Find("SystemManager");
     Transform* panel = sm ? sm->transform.Find("DeliveryPanel") : nullptr;
-    DeliveryPanel* dp = panel ? panel->gameObject->GetComponent<DeliveryPanel>() : nullptr;
-    if (Delivery* d = dp ? static_cast<Delivery*>(dp->delivery) : nullptr) d->pause = paused;
-#else
-    (void)paused;
-#endif
+    if (auto* tour = panel ? panel->gameObject->GetComponent<DeliveryPause>() : nullptr) tour->SetDeliveryPaused(paused);
 }
 
 void TouchControls::RestoreDrawingOrder() {

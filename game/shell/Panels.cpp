@@ -1,6 +1,5 @@
 #include "game/shell/Panels.h"
 
-#include "engine/audio/AudioSource.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -11,17 +10,6 @@
 #include "engine/ui/Text.h"
 #include "game/input/InputManager.h"
 #include "game/shell/SystemManager.h"
-
-// The vehicles come with their own subsystem; until their headers are there, the pause panel
-// reaches a vehicle's `control` by reflection only and leaves its sounds alone.
-#if __has_include("game/vehicles/Motorbike.h")
-#include "game/vehicles/Motorbike.h"
-#define KAL_SHELL_HAS_MOTORBIKE 1
-#endif
-#if __has_include("game/vehicles/Car.h")
-#include "game/vehicles/Car.h"
-#define KAL_SHELL_HAS_CAR 1
-#endif
 
 namespace kal::panels {
 
@@ -105,38 +93,6 @@ void OpenPage(const std::string& page) {
     else if (page == "twitter") url = &s.twitterUrl;
     else if (page == "tiktok") url = &s.tiktokUrl;
     if (url) Browser::OpenUrl(*url);
-}
-
-Json GetField(const Component& c, const std::string& field) {
-    const FieldInfo* f = c.Type().FindField(field);
-    return f ? f->write(c) : Json();
-}
-
-bool SetField(Component& c, const std::string& field, const Json& value) {
-    const FieldInfo* f = c.Type().FindField(field);
-    if (!f) return false;
-    FieldContext ctx;
-    ctx.assets = World::Current() ? World::Current()->GetAssets() : nullptr;
-    return f->read(c, value, ctx).empty();
-}
-
-namespace {
-template <class V>
-void SetSounds(V& vehicle, bool on) {
-    if (auto* s = vehicle.sound1.Get()) s->SetEnabled(on);
-    if (auto* s = vehicle.sound2.Get()) s->SetEnabled(on);
-}
-}  // namespace
-
-void SetEngineSounds(Component& vehicle, bool on) {
-#ifdef KAL_SHELL_HAS_MOTORBIKE
-    if (auto* m = dynamic_cast<Motorbike*>(&vehicle)) SetSounds(*m, on);
-#endif
-#ifdef KAL_SHELL_HAS_CAR
-    if (auto* c = dynamic_cast<Car*>(&vehicle)) SetSounds(*c, on);
-#endif
-    (void)vehicle;
-    (void)on;
 }
 
 }  // namespace kal::panels

@@ -51,13 +51,5 @@ void OpenPage(const std::string& page);
 // Removes a trailing "(Clone)" from a copy's name.
 void StripClone(GameObject& go);
 
-// A field of a component by its reflected name, for components of other subsystems that the
-// shell only touches by name (the ridden vehicle's `control` and `state`). Get gives null for
-// an unknown field; Set is false for an unknown field or a value of the wrong kind.
-Json GetField(const Component& c, const std::string& field);
-bool SetField(Component& c, const std::string& field, const Json& value);
-// Enables or disables the two engine sounds (`sound1`, `sound2`) of a motorbike or car.
-void SetEngineSounds(Component& vehicle, bool on);
-
 }  // namespace panels
 }  // namespace kal

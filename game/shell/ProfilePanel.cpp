@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/input/InputManager.h"
+#include "game/common/Vehicle.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 #include "game/shell/Panels.h"
@@ -60,15 +61,9 @@ void ProfilePanel::FindPlayer() {
         player = onFoot->GetComponent<Player>();
         return;
     }
-    for (const char* tag : {"Motorbike", "Car"}) {
-        for (GameObject* vehicle : GameObject::FindGameObjectsWithTag(tag)) {
-            Component* model = vehicle->GetComponentByName(tag);
-            if (!model || panels::GetField(*model, "state") != Json(1)) continue;
-            if (Transform* rider = vehicle->transform.Find("Player"))
-                if (auto* p = rider->gameObject->GetComponent<Player>()) player = p;
-        }
-        if (player) return;
-    }
+    if (Vehicle* v = Vehicle::Ridden())
+        if (GameObject* rider = v->Rider())
+            if (auto* p = rider->GetComponent<Player>()) player = p;
 }
 
 void ProfilePanel::OnEnable() {
@@ -158,12 +153,9 @@ void ProfilePanel::SetControl(bool control) {
         p->control = control;
         return;
     }
-    for (const char* tag : {"Motorbike", "Car"}) {
-        if (!parent->gameObject->CompareTag(tag)) continue;
-        if (Component* vehicle = parent->gameObject->GetComponentByName(tag)) {
-            panels::SetField(*vehicle, "control", Json(control));
-            panels::SetEngineSounds(*vehicle, control);
-        }
+    if (Vehicle* vehicle = Vehicle::Of(parent->gameObject)) {
+        vehicle->SetControl(control);
+        vehicle->SetEngineSounds(control);
     }
 }
 

@@ -59,20 +59,24 @@ void SendToTouch(const char* message) {
 
 // ---- lookup and rest geometry -----------------------------------------------------------------
 
+void Motorbike::ApplyTuning(const VehicleTuning& t) {
+    maxBackwardVelocity = t.maxBackwardVelocity;
+    maxMotorTorque = t.maxMotorTorque;
+    maxReverseMotorTorque = t.maxReverseMotorTorque;
+    maxBreakForce = t.maxBreakForce;
+    maxSteeringAngle = t.maxSteeringAngle;
+    minSteeringAngle = t.minSteeringAngle;
+    steeringAngleHandleVelocity = t.steeringAngleHandleVelocity;
+    minSteeringForwardVelocity = t.minSteeringForwardVelocity;
+    smoothJoystickLeftAxisX = t.smoothJoystickLeftAxisX;
+    maxLeftRightAngle = t.maxLeftRightAngle;
+    minLeftRightAngle = t.minLeftRightAngle;
+    leftRightAngleHandleVelocity = t.leftRightAngleHandleVelocity;
+}
+
 void Motorbike::Awake() {
     if (GameObject* go = GameObject::Find("InputManager")) inputManager = go->GetComponent<InputManager>();
-    maxBackwardVelocity = 1.5f;
-    maxMotorTorque = 1000;
-    maxReverseMotorTorque = 500;
-    maxBreakForce = 400;
-    maxSteeringAngle = 45;
-    minSteeringAngle = 15;
-    steeringAngleHandleVelocity = 30;
-    minSteeringForwardVelocity = 5;
-    smoothJoystickLeftAxisX = true;
-    maxLeftRightAngle = 30;
-    minLeftRightAngle = 10;
-    leftRightAngleHandleVelocity = 20;
+    ApplyTuning(VehicleTuning{});
     FindParts();
     CaptureRestGeometry();
     ApplyParkedPose();
@@ -450,13 +454,18 @@ void Motorbike::ToggleView() {
     else ThirdPerson();
 }
 
+void Motorbike::SetEngineSounds(bool on) {
+    if (sound1) sound1->SetEnabled(on);
+    if (sound2) sound2->SetEnabled(on);
+}
+
 // ---- reset --------------------------------------------------------------------------------------
 
 void Motorbike::ResetPosition() {
     // A delivery bike goes back to its depot instead. Called on that component alone: a
     // message to the object would come back here.
-    if (Component* delivery = gameObject->GetComponentByName("Delivery")) {
-        if (const MethodInfo* m = delivery->Type().FindMethod("ResetPosition")) m->call(*delivery, {});
+    if (auto* depot = gameObject->GetComponent<VehicleDepot>()) {
+        depot->ResetPosition();
         return;
     }
     if (glm::length(transform->Position() - kSpawnPoint) <= 1) return;

@@ -19,6 +19,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/common/Vehicle.h"
 
 namespace kal {
 
@@ -29,7 +30,7 @@ class InputManager;
 class Rigidbody;
 class WheelCollider;
 
-class Motorbike : public Component {
+class Motorbike : public Component, public Vehicle {
     KAL_COMPONENT(Motorbike)
 public:
     // Where a bike without a depot is put back by ResetPosition.
@@ -43,19 +44,19 @@ public:
     float smoothLeftAxisX = 0;
 
     // Tuning. maxForwardVelocity, maxSoundPitch and engineSoundVolume come from the template;
-    // the others are reset to these values when the bike wakes.
+    // the others are reset to the shared VehicleTuning when the bike wakes.
     float maxForwardVelocity = 15;
-    float maxBackwardVelocity = 1.5f;
-    float maxMotorTorque = 1000;
-    float maxReverseMotorTorque = 500;
-    float maxBreakForce = 400;
-    float maxSteeringAngle = 45;
-    float minSteeringAngle = 15;
-    float steeringAngleHandleVelocity = 30;
-    float minSteeringForwardVelocity = 5;
-    float maxLeftRightAngle = 30;
-    float minLeftRightAngle = 10;
-    float leftRightAngleHandleVelocity = 20;
+    float maxBackwardVelocity = VehicleTuning{}.maxBackwardVelocity;
+    float maxMotorTorque = VehicleTuning{}.maxMotorTorque;
+    float maxReverseMotorTorque = VehicleTuning{}.maxReverseMotorTorque;
+    float maxBreakForce = VehicleTuning{}.maxBreakForce;
+    float maxSteeringAngle = VehicleTuning{}.maxSteeringAngle;
+    float minSteeringAngle = VehicleTuning{}.minSteeringAngle;
+    float steeringAngleHandleVelocity = VehicleTuning{}.steeringAngleHandleVelocity;
+    float minSteeringForwardVelocity = VehicleTuning{}.minSteeringForwardVelocity;
+    float maxLeftRightAngle = VehicleTuning{}.maxLeftRightAngle;
+    float minLeftRightAngle = VehicleTuning{}.minLeftRightAngle;
+    float leftRightAngleHandleVelocity = VehicleTuning{}.leftRightAngleHandleVelocity;
     float maxSoundPitch = 1;
     float engineSoundVolume = 0.6f;
 
@@ -108,12 +109,21 @@ public:
     void ApplyVisualBackSuspension();
     void ApplyWheelie();
 
-    void SetState0();
-    void SetState1();
-    void FirstPerson();
-    void ThirdPerson();
-    void CameraFree();
-    void ResetPosition();
+    // The vehicle protocol.
+    Component& Self() override { return *this; }
+    int State() const override { return state; }
+    bool Control() const override { return control; }
+    void SetControl(bool on) override { control = on; }
+    float ForwardVelocity() const override { return motorcycleVelocity; }
+    void SetEngineSounds(bool on) override;
+    void SetState0() override;
+    void SetState1() override;
+    void FirstPerson() override;
+    void ThirdPerson() override;
+    void CameraFree() override;
+    void ResetPosition() override;
+    // Copies the shared tuning into this bike's fields.
+    void ApplyTuning(const VehicleTuning& tuning);
     // FirstPerson when in the chase view, else ThirdPerson; does nothing unless ridden.
     void ToggleView();
 

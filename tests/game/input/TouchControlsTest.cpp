@@ -5,6 +5,7 @@
 #include "InputFixture.h"
 #include "engine/core/Time.h"
 #include "game/input/BlinkButton.h"
+#include "support/FakeVehicle.h"
 
 namespace kal::test {
 namespace {
@@ -176,25 +177,11 @@ TEST_F(InputSystemTest, ShowAndHideHighlights) {
     EXPECT_EQ(ColorOf("Button9/Button"), C1(-1));  // learnt: drawn with alpha -1, invisible
 }
 
-class FakeVehicle : public Component {
-public:
-    const TypeInfo& Type() const override { return TypeOf<FakeVehicle>(); }
-    int state = 0;
-    static void Describe(TypeBuilder<FakeVehicle>& t) { t.Field("state", &FakeVehicle::state); }
-};
-
-// A vehicle component that reads as "Motorbike" to type-name lookups, without entering the
-// registry (the real one may be registered by the game).
+// A ridden motorbike as the touch controls see it.
 GameObject* MakeRiddenMotorbike(World& world) {
-    TypeInfo& info = TypeOf<FakeVehicle>();
-    if (info.name.empty()) {
-        info.name = "Motorbike";
-        TypeBuilder<FakeVehicle> b(info);
-        FakeVehicle::Describe(b);
-    }
     GameObject* bike = world.CreateObject("MT001Delivery");
     bike->tag = "Motorbike";
-    bike->AddComponent<FakeVehicle>()->state = 1;
+    bike->AddComponent<test::FakeVehicle>()->state = 1;
     world.CreateObject("Player", &bike->transform)->SetActive(false);
     return bike;
 }

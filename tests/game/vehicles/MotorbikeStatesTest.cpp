@@ -14,21 +14,13 @@ namespace {
 
 using W = MotorbikeWorld;
 
-// Stands in for the delivery engine: counts the hand-overs of the reset. It answers to the type
-// name "Delivery" without entering the registry, where the real one belongs.
-class FakeDelivery : public Component {
+// Stands in for the delivery engine: counts the hand-overs of the reset.
+class FakeDelivery : public Component, public VehicleDepot {
     KAL_COMPONENT(FakeDelivery)
 public:
     int resets = 0;
-    void ResetPosition() { ++resets; }
-    static void Describe(TypeBuilder<FakeDelivery>& t) { t.Method("ResetPosition", &FakeDelivery::ResetPosition); }
-    static void Prepare() {
-        TypeInfo& info = TypeOf<FakeDelivery>();
-        if (!info.name.empty()) return;
-        info.name = "Delivery";
-        TypeBuilder<FakeDelivery> b(info);
-        Describe(b);
-    }
+    void ResetPosition() override { ++resets; }
+    static void Describe(TypeBuilder<FakeDelivery>&) {}
 };
 
 // A touch-controls stand-in that records every motorbike message.
@@ -217,7 +209,6 @@ TEST(MotorbikeStates, ResetGoesToTheSpawnPointOnlyFromFartherThanOneUnit) {
 }
 
 TEST(MotorbikeStates, ResetButtonOfADeliveryBikeHandsOverToItsDelivery) {
-    FakeDelivery::Prepare();
     W w;
     Motorbike* b = w.RideSettled("MT001Delivery");
     auto* delivery = b->gameObject->AddComponent<FakeDelivery>();
