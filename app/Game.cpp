@@ -19,19 +19,12 @@
 namespace kal {
 
 void RegisterAllComponents() {
-    // Engine modules first, then the game. One line per module.
-    // [register: physics]
+    // Engine modules first (input and platform have no components), then the game.
     RegisterPhysicsComponents();
-    // [register: render]
     RegisterRenderComponents();
-    // [register: ui]
     RegisterUiComponents();
-    // [register: input]
-    // [register: audio]
     RegisterAudioComponents();
-    // [register: anim]
     RegisterAnimComponents();
-    // [register: platform]
     RegisterGameComponents();
 }
 
@@ -58,10 +51,8 @@ bool Game::Start(std::string& error) {
         return false;
     }
     world_->SetAssets(assets_.get());
-    // Modules in frame order (BeginFrame, FixedStep, Render run in this order). One block each.
-    // [module: platform]
+    // Modules in frame order (BeginFrame, FixedStep, Render run in this order).
     if (!StartPlatform({options_.dataDir, options_.settingsFile, options_.now}, error)) return false;
-    // [module: input]
     {
         InputModuleDesc desc;
         desc.devices = !options_.headless;
@@ -72,16 +63,14 @@ bool Game::Start(std::string& error) {
         world_->AddModule(input.get());
         modules_.push_back(std::move(input));
     }
-    // [module: ui] pointer events right after input sampling; draws in a render overlay pass
+    // The UI takes pointer events right after input sampling and draws in a render overlay pass.
     {
         auto ui =
             std::make_unique<UiModule>(*world_, UiModule::Options{.draw = !options_.headless, .readDevices = true});
         world_->AddModule(ui.get());
         modules_.push_back(std::move(ui));
     }
-    // [module: physics]
     modules_.push_back(std::make_unique<PhysicsWorld>(*world_));
-    // [module: audio]
     {
         AudioModuleDesc desc;
         desc.device = options_.headless ? AudioModuleDesc::Device::None : AudioModuleDesc::Device::System;
@@ -90,7 +79,6 @@ bool Game::Start(std::string& error) {
         world_->AddModule(audio.get());
         modules_.push_back(std::move(audio));
     }
-    // [module: render]
     {
         auto render =
             std::make_unique<RenderModule>(RenderOptions{.headless = options_.headless, .windowed = options_.windowed});
@@ -123,7 +111,7 @@ int Game::Run() {
         if (options_.frames >= 0 && frames_ >= options_.frames) break;
         Frame();
     }
-    // At exit: [exit: render] screenshot, [exit: ui] scene dump
+    // At exit: the scene dump, then the screenshot of the last frame.
     if (!options_.dumpScene.empty()) {
         std::string error;
         if (!DumpScene(*world_, options_.dumpScene, error)) log::Error(error);

@@ -19,11 +19,7 @@ Assets::Assets(std::string dir) : dir_(std::move(dir)) {}
 
 std::string Assets::DefaultDir() {
     if (const char* env = std::getenv("KAL_ASSET_DIR"); env && *env) return env;
-#ifdef KAL_DEFAULT_ASSET_DIR
     return KAL_DEFAULT_ASSET_DIR;
-#else
-    return "assets";
-#endif
 }
 
 // ---- paths -------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The input module: SDL devices, replay files and recording around the sampling in Input.cpp.
 //
-// Sections: SDL event listeners · key and button mapping · controllers · module
+// Sections: key and button mapping · controllers · module
 #include "engine/input/InputModule.h"
 
 #include <SDL.h>
@@ -14,32 +14,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ReplayFormat.h"
-#include "engine/input/SdlEvents.h"
 
 namespace kal {
-
-// ---- SDL event listeners --------------------------------------------------------------------
-
-namespace {
-struct Listener {
-    int handle;
-    SdlEventListener fn;
-};
-std::vector<Listener>& Listeners() {
-    static std::vector<Listener> l;
-    return l;
-}
-int nextListener = 1;
-}  // namespace
-
-int AddSdlEventListener(SdlEventListener listener) {
-    Listeners().push_back({nextListener, std::move(listener)});
-    return nextListener++;
-}
-
-void RemoveSdlEventListener(int handle) {
-    std::erase_if(Listeners(), [handle](const Listener& l) { return l.handle == handle; });
-}
 
 namespace {
 
@@ -428,7 +404,6 @@ void InputModule::BeginFrame() {
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            for (const Listener& l : std::vector<Listener>(Listeners())) l.fn(ev);
             m.OnEvent(ev);
         }
     }

@@ -48,14 +48,6 @@ PhysicsWorld* PhysicsWorld::Current() {
     return w ? w->GetService<PhysicsWorld>() : nullptr;
 }
 
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
-
-void PhysicsWorld::SetGravity(const Vec3& g) {
-    impl_->dynamics.setGravity(ToBt(g));
-    for (auto& b : impl_->bodies)
-        if (b->owner->useGravity && !b->owner->isKinematic) b->body->setGravity(ToBt(g));
-}
-
 void PhysicsWorld::FixedStep(float dt) {
     PhysicsWorldImpl& w = *impl_;
     w.lastDt = dt;

@@ -52,25 +52,16 @@ class Rigidbody : public Component {
     // when there are none).
     Vec3 CenterOfMass() const;
     void SetCenterOfMass(const Vec3& local);
-    void ResetCenterOfMass();
-    Vec3 WorldCenterOfMass() const;
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);
     Vec3 AngularVelocity() const;
     void SetAngularVelocity(const Vec3& w);
-    Vec3 GetPointVelocity(const Vec3& worldPoint) const;
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
-    void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
     // Kinematic: moves there during the next step, carrying what it pushes. Dynamic: teleports.
     void MovePosition(const Vec3& position);
-    void MoveRotation(const Quat& rotation);
-
-    bool IsSleeping() const;
-    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -80,10 +80,6 @@ void Preferences::SetFloat(const std::string& key, float value) {
     SetString(key, buf);
 }
 
-void Preferences::DeleteKey(const std::string& key) {
-    if (values_.erase(key)) Write();
-}
-
 void Preferences::DeleteAll() {
     values_.clear();
     if (!file_.empty()) {

@@ -1,6 +1,8 @@
 // UI drawing. Sections: shaders and GL objects; the glyph atlas; batching; the canvas walk.
 #include "engine/ui/UiRenderer.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,23 +11,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiInternal.h"
 
-#if KAL_UI_HAS_RENDER
-#include <epoxy/gl.h>
-
-#include "engine/render/RenderRegistry.h"
-#include "engine/render/Texture.h"
-#endif
-
 namespace kal {
-
-#if KAL_UI_HAS_RENDER
 
 // ---- shaders and GL objects ------------------------------------------------------------------
 
@@ -331,14 +326,5 @@ void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
     glUseProgram(0);
     lastQuads_ = gpu.quads;
 }
-
-#else
-
-struct UiRenderer::Gpu {};
-UiRenderer::UiRenderer() = default;
-UiRenderer::~UiRenderer() = default;
-void UiRenderer::Draw(const World&, int, int) {}
-
-#endif
 
 }  // namespace kal
