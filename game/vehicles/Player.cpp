@@ -9,9 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "game/common/DayNight.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
-#include "game/world/Atmosphere.h"
 
 namespace kal {
 
@@ -49,7 +49,7 @@ GameObject* Player::MainCameraObject() {
     // A scene without a main camera still shows the player's view.
     GameObject* go = gameObject->world->CreateObject("Main Camera");
     go->tag = "MainCamera";
-    go->AddComponent<Camera>()->backgroundColor = Atmosphere::Current().background;
+    go->AddComponent<Camera>()->backgroundColor = DayNight::Current().background;
     return go;
 }
 
