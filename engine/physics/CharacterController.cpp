@@ -116,7 +116,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 class Mover {
 public:
     Mover(PhysicsWorldImpl& impl, CharacterController& cc, ColliderState& cs)
-        : impl_(impl), cc_(cc), cs_(cs), shape_(static_cast<btConvexShape*>(cs.shape.get())) {
+        : impl_(impl), cs_(cs), shape_(static_cast<btConvexShape*>(cs.shape.get())) {
         skin_ = std::clamp(cc.skinWidth, 0.001f, 0.2f);
         minGroundY_ = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::kDeg2Rad) - 1e-4f;
     }
@@ -248,7 +248,6 @@ public:
 
 private:
     PhysicsWorldImpl& impl_;
-    CharacterController& cc_;
     ColliderState& cs_;
     btConvexShape* shape_;
     float skin_;

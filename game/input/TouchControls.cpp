@@ -18,7 +18,6 @@
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 
-
 namespace kal {
 
 // ---- lookups and colours -----------------------------------------------------------------------
@@ -239,7 +238,8 @@ void TouchControls::ShowInfo(const InfoRow& row) {
 void TouchControls::SetDeliveryPaused(bool paused) {
     GameObject* sm = GameObject::Find("SystemManager");
     Transform* panel = sm ? sm->transform.Find("DeliveryPanel") : nullptr;
-    if (auto* tour = panel ? panel->gameObject->GetComponent<DeliveryPause>() : nullptr) tour->SetDeliveryPaused(paused);
+    if (auto* tour = panel ? panel->gameObject->GetComponent<DeliveryPause>() : nullptr)
+        tour->SetDeliveryPaused(paused);
 }
 
 void TouchControls::RestoreDrawingOrder() {

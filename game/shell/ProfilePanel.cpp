@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/input/InputManager.h"
 #include "game/common/Vehicle.h"
+#include "game/input/InputManager.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 #include "game/shell/Panels.h"

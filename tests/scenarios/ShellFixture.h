@@ -22,8 +22,8 @@
 #include "engine/ui/Text.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
-#include "game/shell/Initializer.h"
 #include "game/save/SaveFile.h"
+#include "game/shell/Initializer.h"
 #include "support/GameHarness.h"
 
 namespace kal::test {
