@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -59,17 +60,6 @@ std::string FieldCodec<AnimatorBinding>::Read(const Json& v, AnimatorBinding& ou
     return {};
 }
 
-Json FieldCodec<AnimatorBinding>::Write(const AnimatorBinding& b) {
-    return Json{{"parameter", b.parameter},
-                {"object", b.object},
-                {"property", b.property == AnimatorBinding::Property::Rotation ? "rotation" : "position"},
-                {"min", b.min},
-                {"max", b.max},
-                {"from", Json::array({b.from.x, b.from.y, b.from.z})},
-                {"to", Json::array({b.to.x, b.to.y, b.to.z})},
-                {"additive", b.additive}};
-}
-
 std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::map<std::string, float>& out,
                                                            FieldContext&) {
     if (!v.is_object()) return "expected an object of parameter names and numbers";
@@ -79,12 +69,6 @@ std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::m
         out[key] = value.get<float>();
     }
     return {};
-}
-
-Json FieldCodec<std::map<std::string, float>>::Write(const std::map<std::string, float>& m) {
-    Json j = Json::object();
-    for (const auto& [k, v] : m) j[k] = v;
-    return j;
 }
 
 // ---- animator -------------------------------------------------------------------------------

@@ -58,7 +58,6 @@ template <>
 struct FieldCodec<AudioClipRef> {
     static const char* Name() { return "audio clip"; }
     static std::string Read(const Json& v, AudioClipRef& out, FieldContext& ctx);
-    static Json Write(const AudioClipRef& v) { return v.name.empty() ? Json() : Json(v.name); }
 };
 
 }  // namespace kal

@@ -1,6 +1,7 @@
 #include "engine/core/Reflection.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -30,12 +31,6 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     return it == types_.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::All() const {
-    std::vector<const TypeInfo*> out;
-    for (const auto& [n, t] : types_) out.push_back(t);
-    return out;
-}
-
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount) {
         return minCount == maxCount
@@ -47,6 +42,35 @@ std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t ma
         out[i] = v[i].get<float>();
     }
     if (got) *got = v.size();
+    return {};
+}
+
+std::string ReadList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item) {
+    if (!v.is_array()) return "expected a list";
+    resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        std::string e = item(i, v[i]);
+        if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
+    }
+    return {};
+}
+
+std::string FieldCodec<bool>::Read(const Json& v, bool& out, FieldContext&) {
+    if (!v.is_boolean()) return "expected true or false";
+    out = v.get<bool>();
+    return {};
+}
+
+std::string FieldCodec<float>::Read(const Json& v, float& out, FieldContext&) {
+    if (!v.is_number()) return "expected a number";
+    out = v.get<float>();
+    return {};
+}
+
+std::string FieldCodec<std::string>::Read(const Json& v, std::string& out, FieldContext&) {
+    if (!v.is_string()) return "expected a text";
+    out = v.get<std::string>();
     return {};
 }
 
@@ -91,11 +115,6 @@ std::string FieldCodec<Quat>::Read(const Json& v, Quat& out, FieldContext&) {
     std::string e = ReadFloatArray(v, f, 3, 3, nullptr);
     if (e.empty()) out = math::Euler(f[0], f[1], f[2]);
     return e;
-}
-
-Json FieldCodec<Quat>::Write(const Quat& q) {
-    const Vec3 e = math::EulerAngles(q);
-    return Json::array({e.x, e.y, e.z});
 }
 
 std::string FieldCodec<TemplateRef>::Read(const Json& v, TemplateRef& out, FieldContext& ctx) {
@@ -156,7 +175,5 @@ std::string FieldCodec<Ref<GameObject>>::Read(const Json& v, Ref<GameObject>& ou
     ctx.deferred.push_back([slot, path, c] { *slot = Ref<GameObject>(ResolveObjectPath(*c, path)); });
     return {};
 }
-
-Json FieldCodec<Ref<GameObject>>::Write(const Ref<GameObject>& v) { return v ? Json(v->name) : Json(); }
 
 }  // namespace kal

@@ -14,13 +14,15 @@
 //     };
 //     RegisterComponent<Door>();
 //
-// Field values come from JSON (see assets/README.md for the value forms of each kind).
+// Field values come from JSON (see assets/README.md for the value forms of each kind). This
+// header only declares the JSON type: the codecs' bodies live in .cpp files, which include
+// <nlohmann/json.hpp> themselves, so that a component's file does not compile the whole parser.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -55,7 +57,7 @@ struct FieldContext {
     std::vector<std::function<void()>> deferred;
 };
 
-// Converts one field kind between JSON and its C++ value. Read returns an error text, empty on
+// Reads one field kind from JSON into its C++ value. Read returns an error text, empty on
 // success.
 template <class T, class = void>
 struct FieldCodec;
@@ -64,7 +66,6 @@ struct FieldInfo {
     std::string name;
     std::string typeName;
     std::function<std::string(Component&, const Json&, FieldContext&)> read;
-    std::function<Json(const Component&)> write;
 };
 
 struct MethodInfo {
@@ -102,7 +103,6 @@ public:
         f.read = [member](Component& c, const Json& v, FieldContext& ctx) {
             return FieldCodec<T>::Read(v, static_cast<C&>(c).*member, ctx);
         };
-        f.write = [member](const Component& c) { return FieldCodec<T>::Write(static_cast<const C&>(c).*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -142,7 +142,6 @@ public:
     static TypeRegistry& Global();
     void Add(TypeInfo* info);
     const TypeInfo* Find(const std::string& name) const;
-    std::vector<const TypeInfo*> All() const;
 
 private:
     std::map<std::string, TypeInfo*> types_;
@@ -164,81 +163,64 @@ void RegisterComponent() {
 // ---- field codecs --------------------------------------------------------------------------
 
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got);
+// A list: `resize` is called with its length, then `item` reads each item; the first error
+// stops it, prefixed with the item's index.
+std::string ReadList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item);
 
 template <>
 struct FieldCodec<bool> {
     static const char* Name() { return "bool"; }
-    static std::string Read(const Json& v, bool& out, FieldContext&) {
-        if (!v.is_boolean()) return "expected true or false";
-        out = v.get<bool>();
-        return {};
-    }
-    static Json Write(bool v) { return v; }
+    static std::string Read(const Json& v, bool& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<int> {
     static const char* Name() { return "int"; }
     static std::string Read(const Json& v, int& out, FieldContext&);
-    static Json Write(int v) { return v; }
 };
 
 template <>
 struct FieldCodec<float> {
     static const char* Name() { return "float"; }
-    static std::string Read(const Json& v, float& out, FieldContext&) {
-        if (!v.is_number()) return "expected a number";
-        out = v.get<float>();
-        return {};
-    }
-    static Json Write(float v) { return v; }
+    static std::string Read(const Json& v, float& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<std::string> {
     static const char* Name() { return "string"; }
-    static std::string Read(const Json& v, std::string& out, FieldContext&) {
-        if (!v.is_string()) return "expected a text";
-        out = v.get<std::string>();
-        return {};
-    }
-    static Json Write(const std::string& v) { return v; }
+    static std::string Read(const Json& v, std::string& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<Vec2> {
     static const char* Name() { return "vector2"; }
     static std::string Read(const Json& v, Vec2& out, FieldContext&);
-    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldCodec<Vec3> {
     static const char* Name() { return "vector3"; }
     static std::string Read(const Json& v, Vec3& out, FieldContext&);
-    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
 template <>
 struct FieldCodec<Color> {
     static const char* Name() { return "colour"; }
     static std::string Read(const Json& v, Color& out, FieldContext&);
-    static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
-// Rotations are written as Euler triples in degrees.
+// Rotations are given as Euler triples in degrees.
 template <>
 struct FieldCodec<Quat> {
     static const char* Name() { return "rotation"; }
     static std::string Read(const Json& v, Quat& out, FieldContext&);
-    static Json Write(const Quat& v);
 };
 
 template <>
 struct FieldCodec<TemplateRef> {
     static const char* Name() { return "template"; }
     static std::string Read(const Json& v, TemplateRef& out, FieldContext& ctx);
-    static Json Write(const TemplateRef& v) { return v.name.empty() ? Json() : Json(v.name); }
 };
 
 template <class T>
@@ -249,20 +231,14 @@ struct FieldCodec<std::vector<T>> {
         return n.c_str();
     }
     static std::string Read(const Json& v, std::vector<T>& out, FieldContext& ctx) {
-        if (!v.is_array()) return "expected a list";
         // Items are read into place: a reference item resolves later into its own slot.
-        out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            std::string e = FieldCodec<T>::Read(v[i], out[i], ctx);
-            if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
-        }
-        return {};
-    }
-    static Json Write(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<T>::Write(x));
-        return a;
+        return ReadList(
+            v,
+            [&](size_t n) {
+                out.clear();
+                out.resize(n);
+            },
+            [&](size_t i, const Json& item) { return FieldCodec<T>::Read(item, out[i], ctx); });
     }
 };
 
@@ -278,7 +254,6 @@ template <>
 struct FieldCodec<Ref<GameObject>> {
     static const char* Name() { return "object reference"; }
     static std::string Read(const Json& v, Ref<GameObject>& out, FieldContext& ctx);
-    static Json Write(const Ref<GameObject>& v);
 };
 
 template <class T>
@@ -303,7 +278,6 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         });
         return {};
     }
-    static Json Write(const Ref<T>&) { return Json(); }
     static bool IsA(Component* c) { return dynamic_cast<T*>(c) != nullptr; }
 };
 

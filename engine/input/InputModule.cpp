@@ -403,9 +403,7 @@ void InputModule::BeginFrame() {
     Impl& m = *impl_;
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            m.OnEvent(ev);
-        }
+        while (SDL_PollEvent(&ev)) m.OnEvent(ev);
     }
     m.PollPads();
     const double now = Now();

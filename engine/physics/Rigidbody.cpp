@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -18,6 +20,18 @@ bool ParseRigidbodyConstraints(const std::string& text, RigidbodyConstraints& ou
             return true;
         }
     return false;
+}
+
+std::string FieldCodec<RigidbodyConstraints>::Read(const Json& v, RigidbodyConstraints& out, FieldContext&) {
+    if (!v.is_string() || !ParseRigidbodyConstraints(v.get<std::string>(), out))
+        return "expected \"None\", \"FreezeRotationZ\", \"FreezeRotation\" or \"FreezeAll\"";
+    return {};
+}
+
+std::string FieldCodec<CenterOfMassSetting>::Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx) {
+    std::string e = FieldCodec<Vec3>::Read(v, out.value, ctx);
+    if (e.empty()) out.given = true;
+    return e;
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {

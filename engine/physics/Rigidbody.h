@@ -84,24 +84,14 @@ bool ParseRigidbodyConstraints(const std::string& text, RigidbodyConstraints& ou
 template <>
 struct FieldCodec<RigidbodyConstraints> {
     static const char* Name() { return "rigidbody constraints"; }
-    static std::string Read(const Json& v, RigidbodyConstraints& out, FieldContext&) {
-        if (!v.is_string() || !ParseRigidbodyConstraints(v.get<std::string>(), out))
-            return "expected \"None\", \"FreezeRotationZ\", \"FreezeRotation\" or \"FreezeAll\"";
-        return {};
-    }
-    static Json Write(RigidbodyConstraints v) { return ToString(v); }
+    static std::string Read(const Json& v, RigidbodyConstraints& out, FieldContext&);
 };
 
 // Scene data gives a centre of mass as a vector3; giving one turns the automatic centre off.
 template <>
 struct FieldCodec<CenterOfMassSetting> {
     static const char* Name() { return "vector3"; }
-    static std::string Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx) {
-        std::string e = FieldCodec<Vec3>::Read(v, out.value, ctx);
-        if (e.empty()) out.given = true;
-        return e;
-    }
-    static Json Write(const CenterOfMassSetting& v) { return v.given ? FieldCodec<Vec3>::Write(v.value) : Json(); }
+    static std::string Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx);
 };
 
 }  // namespace kal

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -42,14 +43,6 @@ std::string FieldCodec<WheelFrictionCurve>::Read(const Json& v, WheelFrictionCur
     }
     out = c;
     return {};
-}
-
-Json FieldCodec<WheelFrictionCurve>::Write(const WheelFrictionCurve& v) {
-    return Json{{"extremumSlip", v.extremumSlip},
-                {"extremumValue", v.extremumValue},
-                {"asymptoteSlip", v.asymptoteSlip},
-                {"asymptoteValue", v.asymptoteValue},
-                {"stiffness", v.stiffness}};
 }
 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {

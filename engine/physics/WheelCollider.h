@@ -49,7 +49,6 @@ template <>
 struct FieldCodec<WheelFrictionCurve> {
     static const char* Name() { return "wheel friction curve"; }
     static std::string Read(const Json& v, WheelFrictionCurve& out, FieldContext&);
-    static Json Write(const WheelFrictionCurve& v);
 };
 
 class WheelCollider : public Component {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -270,14 +271,6 @@ std::string FieldCodec<MeshPart>::Read(const Json& v, MeshPart& out, FieldContex
     }
     out = p;
     return {};
-}
-
-Json FieldCodec<MeshPart>::Write(const MeshPart& v) {
-    return {{"shape", v.shape},
-            {"size", FieldCodec<Vec3>::Write(v.size)},
-            {"position", FieldCodec<Vec3>::Write(v.position)},
-            {"rotation", FieldCodec<Vec3>::Write(v.rotation)},
-            {"slot", v.slot}};
 }
 
 }  // namespace kal

@@ -33,13 +33,6 @@ std::string FieldCodec<ButtonCall>::Read(const Json& v, ButtonCall& out, FieldCo
     return FieldCodec<Ref<GameObject>>::Read(v["target"], out.target, ctx);
 }
 
-Json FieldCodec<ButtonCall>::Write(const ButtonCall& v) {
-    Json j = {{"target", FieldCodec<Ref<GameObject>>::Write(v.target)}, {"method", v.method}};
-    if (!v.component.empty()) j["component"] = v.component;
-    if (v.hasArgument) j["argument"] = v.argument;
-    return j;
-}
-
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("interactable", &Button::interactable)
         .Field("onClick", &Button::onClick)

@@ -31,7 +31,6 @@ template <>
 struct FieldCodec<ButtonCall> {
     static const char* Name() { return "button call"; }
     static std::string Read(const Json& v, ButtonCall& out, FieldContext& ctx);
-    static Json Write(const ButtonCall& v);
 };
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
