@@ -9,6 +9,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Random.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/SceneDump.h"
@@ -53,6 +54,7 @@ bool Game::Start(std::string& error) {
     world_->SetAssets(assets_.get());
     // Modules in frame order (BeginFrame, FixedStep, Render run in this order).
     if (!StartPlatform({options_.dataDir, options_.settingsFile, options_.now}, error)) return false;
+    if (options_.seed >= 0) Random::Seed(static_cast<uint64_t>(options_.seed));
     {
         InputModuleDesc desc;
         desc.devices = !options_.headless;

@@ -1,8 +1,24 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace kal {
+
+namespace {
+// A whole number >= 0 for `flag`; false with a reason otherwise.
+bool WholeNumber(const std::string& flag, const std::string& v, int64_t& out, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(v.c_str(), &end, 10);
+    if (v.empty() || *end || n < 0 || errno == ERANGE) {
+        error = flag + " needs a whole number, not \"" + v + "\"";
+        return false;
+    }
+    out = n;
+    return true;
+}
+}  // namespace
 
 const char* UsageText() {
     return "Usage: kalvudrin [options]\n"
@@ -13,6 +29,7 @@ const char* UsageText() {
            "  --data-dir DIR         where the save file and cache live\n"
            "  --settings FILE        settings file to use\n"
            "  --now \"YYYY-MM-DD HH:MM:SS\"  start the game's clock at this local time\n"
+           "  --seed N               the same random numbers on every run\n"
            "  --screenshot PATH      write a PNG of the last frame\n"
            "  --record FILE          record every input event\n"
            "  --replay FILE          play recorded input instead of the devices\n"
@@ -40,14 +57,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--windowed") {
             o.windowed = true;
         } else if (a == "--frames") {
-            if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            const long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0) {
-                error = "--frames needs a whole number of frames, not \"" + v + "\"";
-                return std::nullopt;
-            }
-            o.frames = n;
+            if (!value(v) || !WholeNumber(a, v, o.frames, error)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v) || !WholeNumber(a, v, o.seed, error)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--settings") {

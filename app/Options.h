@@ -19,6 +19,7 @@ struct Options {
     std::string replayFile;    // input events read from here instead of the devices
     std::string dumpScene;     // object tree written here as JSON at exit
     std::string now;           // "YYYY-MM-DD HH:MM:SS": the game's clock starts here
+    int64_t seed = -1;         // seed of the game's random numbers; -1: a different one each run
     std::string assetDir;      // scene data; empty: the default
     std::string bootScene = "Boot";
 };

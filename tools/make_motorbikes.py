@@ -4,6 +4,7 @@
 Every bike shares one rig (the bone layout the Motorbike component drives) and one set of physics
 wheels; the models differ in shape, colour and tuning. Run from the repository root:
     python3 tools/make_motorbikes.py
+    python3 tools/make_motorbikes.py --check    # fails if the committed files are out of date
 Geometry, in the bike's own frame (origin 0.698 above the ground, Z forward): wheels of radius
 0.32 centred at y -0.378, the front one at z 0.706 on a fork raked 22.2 degrees, the back one at
 z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
@@ -11,6 +12,7 @@ z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
 import json
 import math
 import os
+import sys
 
 RAKE = 22.2
 HEAD = (0.0, 0.25, 0.45)          # steering head, bike frame
@@ -272,12 +274,24 @@ BIKES = [
 
 
 def main():
+    check = "--check" in sys.argv
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "vehicles")
+    stale = []
     for m in BIKES:
-        with open(os.path.join(out, m["name"] + ".json"), "w") as f:
-            json.dump(bike(m), f, indent=1)
-            f.write("\n")
+        path = os.path.join(out, m["name"] + ".json")
+        text = json.dumps(bike(m), indent=1) + "\n"
+        old = open(path).read() if os.path.exists(path) else None
+        if old == text:
+            continue
+        stale.append(os.path.relpath(path, os.path.join(out, "..", "..", "..")))
+        if not check:
+            with open(path, "w") as f:
+                f.write(text)
+    if check and stale:
+        print("out of date (run python3 tools/make_motorbikes.py): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
