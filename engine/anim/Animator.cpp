@@ -1,3 +1,4 @@
+// Sections: bindings in data · animator
 #include "engine/anim/Animator.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace kal {
 
-// ---- bindings in data -----------------------------------------------------------------------
+// ---- bindings in data ---------------------------------------------------------------------------
 
 Vec3 AnimatorBinding::Evaluate(float v) const {
     const float span = max - min;
@@ -71,7 +72,7 @@ std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::m
     return {};
 }
 
-// ---- animator -------------------------------------------------------------------------------
+// ---- animator -----------------------------------------------------------------------------------
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("parameters", &Animator::parameters).Field("bindings", &Animator::bindings);

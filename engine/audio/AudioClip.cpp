@@ -16,14 +16,14 @@
 
 namespace kal {
 
-// ---- clip -----------------------------------------------------------------------------------
+// ---- clip ---------------------------------------------------------------------------------------
 
 AudioClip::AudioClip() {
     static std::atomic<uint64_t> next{1};
     id_ = next++;
 }
 
-// ---- WAV ------------------------------------------------------------------------------------
+// ---- WAV ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -103,7 +103,7 @@ ClipPtr ParseWav(const std::vector<uint8_t>& bytes, const std::string& name, std
     return clip;
 }
 
-// ---- recipes --------------------------------------------------------------------------------
+// ---- recipes ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -272,7 +272,7 @@ ClipPtr SynthesizeClip(const Json& recipe, const std::string& name, std::string&
     return clip;
 }
 
-// ---- loading --------------------------------------------------------------------------------
+// ---- loading ------------------------------------------------------------------------------------
 
 bool IsValidClipName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
@@ -331,7 +331,7 @@ ClipPtr LoadClip(const std::string& assetDir, const std::string& name, std::stri
     return c;
 }
 
-// ---- scene-data field -----------------------------------------------------------------------
+// ---- scene-data field ---------------------------------------------------------------------------
 
 std::string FieldCodec<AudioClipRef>::Read(const Json& v, AudioClipRef& out, FieldContext& ctx) {
     if (v.is_null()) {

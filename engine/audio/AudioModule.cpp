@@ -1,7 +1,7 @@
 // OpenAL Soft behind AudioSource: a device (system, loopback or none), a buffer per clip and a
 // source ("voice") per playing AudioSource.
 //
-// Sections: device · voices · frame · module
+// Sections: device · voices · module
 #include "engine/audio/AudioModule.h"
 
 #include <AL/al.h>
@@ -49,7 +49,7 @@ struct AudioModule::Impl {
     void Apply(AudioSource* s, Voice& v) const;
 };
 
-// ---- device ---------------------------------------------------------------------------------
+// ---- device -------------------------------------------------------------------------------------
 
 bool AudioModule::Impl::OpenSystem() {
     device = alcOpenDevice(nullptr);
@@ -91,7 +91,7 @@ void AudioModule::Impl::Close() {
     device = nullptr;
 }
 
-// ---- voices ---------------------------------------------------------------------------------
+// ---- voices -------------------------------------------------------------------------------------
 
 ALuint AudioModule::Impl::Buffer(const ClipPtr& clip) {
     auto it = buffers.find(clip->Id());
@@ -127,7 +127,7 @@ void AudioModule::Impl::Apply(AudioSource* s, Voice& v) const {
     alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
 }
 
-// ---- module ---------------------------------------------------------------------------------
+// ---- module -------------------------------------------------------------------------------------
 
 AudioModule::AudioModule(const AudioModuleDesc& desc) : impl_(std::make_unique<Impl>()) {
     impl_->desc = desc;

@@ -17,6 +17,8 @@
 // Field values come from JSON (see assets/README.md for the value forms of each kind). This
 // header only declares the JSON type: the codecs' bodies live in .cpp files, which include
 // <nlohmann/json.hpp> themselves, so that a component's file does not compile the whole parser.
+//
+// Sections: types and registration · field codecs
 #pragma once
 
 #include <functional>
@@ -31,6 +33,8 @@
 #include "engine/core/Object.h"
 
 namespace kal {
+
+// ---- types and registration ---------------------------------------------------------------------
 
 class Component;
 class GameObject;
@@ -160,7 +164,7 @@ void RegisterComponent() {
     TypeRegistry::Global().Add(&info);
 }
 
-// ---- field codecs --------------------------------------------------------------------------
+// ---- field codecs -------------------------------------------------------------------------------
 
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got);
 // A list: `resize` is called with its length, then `item` reads each item; the first error

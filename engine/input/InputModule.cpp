@@ -19,7 +19,7 @@ namespace kal {
 
 namespace {
 
-// ---- key and button mapping -----------------------------------------------------------------
+// ---- key and button mapping ---------------------------------------------------------------------
 
 const std::map<SDL_Keycode, std::string>& KeyMap() {
     static const std::map<SDL_Keycode, std::string> m = [] {
@@ -102,7 +102,7 @@ int MouseButtonNumber(uint8_t sdlButton) {
     }
 }
 
-// ---- controllers ----------------------------------------------------------------------------
+// ---- controllers --------------------------------------------------------------------------------
 
 // "joystick button N" for N = index; see engine/input/README.md for the reasons of this order.
 constexpr SDL_GameControllerButton kPadButtonOrder[input::kPadButtons] = {
@@ -167,7 +167,7 @@ void ReadJoystick(SDL_Joystick* j, PadFrame& f) {
 
 }  // namespace
 
-// ---- module ---------------------------------------------------------------------------------
+// ---- module -------------------------------------------------------------------------------------
 
 struct InputModule::Impl {
     InputModuleDesc desc;
@@ -189,6 +189,10 @@ struct InputModule::Impl {
     }
     Vec2 WindowPoint(uint32_t windowId, float x, float y, bool normalised) const;
     void OnEvent(const SDL_Event& ev);
+    void OnKey(const SDL_KeyboardEvent& k);
+    void OnMouseButton(const SDL_MouseButtonEvent& b);
+    void OnMouseMotion(const SDL_MouseMotionEvent& m);
+    void OnMouseWheel(const SDL_MouseWheelEvent& w);
     void OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind kind);
     void OpenDevice(int index);
     void CloseDevice(SDL_JoystickID id);
@@ -224,49 +228,62 @@ void InputModule::Impl::OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind
     Push(e);
 }
 
+// The stages of one SDL event, by device. SDL's own copies of touches as mouse events are dropped:
+// touches arrive as touches.
+
+void InputModule::Impl::OnKey(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    auto it = KeyMap().find(k.keysym.sym);
+    if (it == KeyMap().end()) return;
+    InputEvent e;
+    e.kind = k.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    e.name = it->second;
+    Push(e);
+}
+
+void InputModule::Impl::OnMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = b.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+    e.button = MouseButtonNumber(b.button);
+    e.position = WindowPoint(b.windowID, float(b.x), float(b.y), false);
+    if (e.button >= 0) Push(e);
+}
+
+// Relative motion always (a locked cursor reports only that), the position while the cursor is free.
+void InputModule::Impl::OnMouseMotion(const SDL_MouseMotionEvent& m) {
+    if (m.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseMotion;
+    e.delta = Vec2(float(m.xrel), float(-m.yrel));
+    Push(e);
+    if (SDL_GetRelativeMouseMode()) return;
+    InputEvent p;
+    p.kind = InputEvent::Kind::MouseMove;
+    p.position = WindowPoint(m.windowID, float(m.x), float(m.y), false);
+    Push(p);
+}
+
+void InputModule::Impl::OnMouseWheel(const SDL_MouseWheelEvent& w) {
+    if (w.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseWheel;
+    e.delta = Vec2(w.preciseX, w.preciseY);
+    Push(e);
+}
+
 void InputModule::Impl::OnEvent(const SDL_Event& ev) {
     using K = InputEvent::Kind;
-    InputEvent e;
     switch (ev.type) {
         case SDL_QUIT:
             if (World* w = World::Current()) w->Quit();
             return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (ev.key.repeat) return;
-            auto it = KeyMap().find(ev.key.keysym.sym);
-            if (it == KeyMap().end()) return;
-            e.kind = ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
-            e.name = it->second;
-            Push(e);
-            return;
-        }
+        case SDL_KEYUP: OnKey(ev.key); return;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID) return;  // touches are handled as touches
-            e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
-            e.button = MouseButtonNumber(ev.button.button);
-            e.position = WindowPoint(ev.button.windowID, float(ev.button.x), float(ev.button.y), false);
-            if (e.button >= 0) Push(e);
-            return;
-        case SDL_MOUSEMOTION: {
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
-            e.kind = K::MouseMotion;
-            e.delta = Vec2(float(ev.motion.xrel), float(-ev.motion.yrel));
-            Push(e);
-            if (SDL_GetRelativeMouseMode()) return;
-            InputEvent m;
-            m.kind = K::MouseMove;
-            m.position = WindowPoint(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y), false);
-            Push(m);
-            return;
-        }
-        case SDL_MOUSEWHEEL:
-            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
-            e.kind = K::MouseWheel;
-            e.delta = Vec2(ev.wheel.preciseX, ev.wheel.preciseY);
-            Push(e);
-            return;
+        case SDL_MOUSEBUTTONUP: OnMouseButton(ev.button); return;
+        case SDL_MOUSEMOTION: OnMouseMotion(ev.motion); return;
+        case SDL_MOUSEWHEEL: OnMouseWheel(ev.wheel); return;
         case SDL_FINGERDOWN: OnFinger(ev.tfinger, K::TouchDown); return;
         case SDL_FINGERMOTION: OnFinger(ev.tfinger, K::TouchMove); return;
         case SDL_FINGERUP: OnFinger(ev.tfinger, K::TouchUp); return;

@@ -3,6 +3,8 @@
 // steeper than the limit count as walls), down (the fall part plus the step height taken up, so
 // the capsule settles on a step or on the ground it walked over). A short probe below decides
 // whether it stands on ground.
+//
+// Sections: the component · the sweeps
 #include "engine/physics/CharacterController.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "engine/physics/PhysicsInternal.h"
 
 namespace kal {
+
+// ---- the component ------------------------------------------------------------------------------
 
 void CharacterController::Describe(TypeBuilder<CharacterController>& t) {
     t.Field<Vec3>("center", &CharacterController::center)
@@ -45,7 +49,7 @@ int CharacterController::Move(const Vec3& displacement) {
     return flags_;
 }
 
-// ---- the sweeps -------------------------------------------------------------------------------
+// ---- the sweeps ---------------------------------------------------------------------------------
 
 namespace {
 

@@ -1,9 +1,6 @@
 // Ray casts and trigger events.
 //
-// Sections:
-//   1. which collider a Bullet hit belongs to
-//   2. ray casts
-//   3. trigger overlaps and their enter / exit events
+// Sections: hit ownership · ray casts · triggers
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +11,7 @@
 
 namespace kal {
 
-// ---- 1. hit ownership ------------------------------------------------------------------------
+// ---- hit ownership ------------------------------------------------------------------------------
 
 Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCollisionShape* childShape,
                                        int childIndex) const {
@@ -30,7 +27,7 @@ Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCol
 
 bool IsSolidCollisionObject(const btCollisionObject* obj) { return obj->hasContactResponse(); }
 
-// ---- 2. ray casts --------------------------------------------------------------------------------
+// ---- ray casts ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -85,7 +82,7 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDis
     return true;
 }
 
-// ---- 3. triggers ---------------------------------------------------------------------------------
+// ---- triggers -----------------------------------------------------------------------------------
 
 namespace {
 

@@ -2,6 +2,8 @@
 //
 // libpng reports errors by longjmp: the functions that call it keep every object with a
 // destructor outside the jumped-over frames (in a context struct owned by the caller).
+//
+// Sections: PNG · JPEG · PNG encoding
 #include "engine/platform/Picture.h"
 
 #include <png.h>
@@ -27,7 +29,7 @@ bool CheckSize(int64_t w, int64_t h, const PictureLimits& limits, std::string& e
     return true;
 }
 
-// --- PNG ----------------------------------------------------------------------------------
+// ---- PNG ----------------------------------------------------------------------------------------
 
 struct PngContext {
     std::span<const uint8_t> input;
@@ -100,7 +102,7 @@ bool DecodePng(std::span<const uint8_t> bytes, Picture& out, std::string& error,
     return ok;
 }
 
-// --- JPEG ---------------------------------------------------------------------------------
+// ---- JPEG ---------------------------------------------------------------------------------------
 
 bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error, const PictureLimits& limits) {
     tjhandle tj = tjInitDecompress();
@@ -125,7 +127,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error
     return ok;
 }
 
-// --- PNG encoding -------------------------------------------------------------------------
+// ---- PNG encoding -------------------------------------------------------------------------------
 
 struct PngWriteContext {
     std::vector<uint8_t>* out = nullptr;

@@ -11,7 +11,7 @@
 namespace kal {
 namespace {
 
-// ---- building helpers ------------------------------------------------------------------------
+// ---- building helpers ---------------------------------------------------------------------------
 
 const Vec3 kUp(0, 1, 0);
 
@@ -113,7 +113,7 @@ void Mesh::RecalculateBounds() {
     }
 }
 
-// ---- unit shapes -----------------------------------------------------------------------------
+// ---- unit shapes --------------------------------------------------------------------------------
 
 std::shared_ptr<Mesh> Mesh::MakeBox(const Vec3& size) {
     auto m = std::make_shared<Mesh>();
@@ -195,7 +195,7 @@ std::shared_ptr<Mesh> Mesh::MakePrism(const Vec3& size) {
     return m;
 }
 
-// ---- shared shapes and merging ---------------------------------------------------------------
+// ---- shared shapes and merging ------------------------------------------------------------------
 
 bool Mesh::IsShapeName(const std::string& shape) {
     return shape == "box" || shape == "cylinder" || shape == "sphere" || shape == "capsule" || shape == "plane" ||
@@ -248,7 +248,7 @@ std::shared_ptr<Mesh> Mesh::Merge(const std::vector<MeshPart>& parts) {
     return m;
 }
 
-// ---- scene data ------------------------------------------------------------------------------
+// ---- scene data ---------------------------------------------------------------------------------
 
 std::string FieldCodec<MeshPart>::Read(const Json& v, MeshPart& out, FieldContext& ctx) {
     if (!v.is_object()) return "expected a mesh part object";

@@ -1,5 +1,5 @@
-// Sections: window and context · shaders · GPU meshes · static batches · the 3D view ·
-//           scaling, overlays and showing · reading the frame
+// Sections: window and context · GPU meshes · static batches · the 3D view · scaling, overlays and showing ·
+// reading the frame
 #include "engine/render/RenderModule.h"
 
 #include <SDL.h>
@@ -88,7 +88,7 @@ struct RenderModule::Gpu {
     int64_t frames = 0;
 };
 
-// ---- window and context ------------------------------------------------------------------------
+// ---- window and context -------------------------------------------------------------------------
 
 RenderModule::RenderModule(RenderOptions options) : options_(options) {
     previous_ = current;
@@ -222,7 +222,7 @@ void RenderModule::SyncWindow() {
     windowH_ = std::max(1, h);
 }
 
-// ---- GPU meshes --------------------------------------------------------------------------------
+// ---- GPU meshes ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -281,7 +281,7 @@ bool InWorld(const Component* c, const World* world) {
     return c->gameObject && c->gameObject->world == world && c->IsActiveAndEnabled() && c->IsAlive();
 }
 
-// ---- static batches ----------------------------------------------------------------------------
+// ---- static batches -----------------------------------------------------------------------------
 
 bool Batchable(MeshRenderer* r) { return r->gameObject->isStatic && r->GetMesh() != nullptr; }
 
@@ -336,7 +336,7 @@ void BuildBatches(std::vector<Batch>& batches, std::vector<BatchMember>& members
     }
 }
 
-// ---- the 3D view -------------------------------------------------------------------------------
+// ---- the 3D view --------------------------------------------------------------------------------
 
 // Plane-side test of a world box against the view frustum (planes from the view-projection).
 struct Frustum {
@@ -529,7 +529,7 @@ void RenderModule::Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& mode
     stats_.triangles += static_cast<int>(sub.indexCount / 3);
 }
 
-// ---- scaling, overlays and showing -------------------------------------------------------------
+// ---- scaling, overlays and showing --------------------------------------------------------------
 
 void RenderModule::ComposeFrame() {
     Gpu& g = *gpu_;
@@ -554,7 +554,7 @@ void RenderModule::ComposeFrame() {
     SDL_GL_SwapWindow(g.window);
 }
 
-// ---- reading the frame -------------------------------------------------------------------------
+// ---- reading the frame --------------------------------------------------------------------------
 
 FramePixels RenderModule::ReadPixels() const {
     FramePixels out;

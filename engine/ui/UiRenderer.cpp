@@ -1,4 +1,6 @@
-// UI drawing. Sections: shaders and GL objects; the glyph atlas; batching; the canvas walk.
+// UI drawing.
+//
+// Sections: shaders and GL objects · the canvas walk
 #include "engine/ui/UiRenderer.h"
 
 #include <epoxy/gl.h>
@@ -22,7 +24,7 @@
 
 namespace kal {
 
-// ---- shaders and GL objects ------------------------------------------------------------------
+// ---- shaders and GL objects ---------------------------------------------------------------------
 
 namespace {
 
@@ -237,7 +239,7 @@ Color Clamped(const Color& c) {
     return {math::Clamp01(c.r), math::Clamp01(c.g), math::Clamp01(c.b), math::Clamp01(c.a)};
 }
 
-// ---- the canvas walk -----------------------------------------------------------------------
+// ---- the canvas walk ----------------------------------------------------------------------------
 
 void DrawImage(UiRenderer::Gpu& gpu, Image& image, const ui::Visit& v) {
     const Color c = Clamped(image.DrawColor());

@@ -1,5 +1,5 @@
-// Sections: lookups and colours · buttons · physics step · highlights · ShowAll / HideAll ·
-// info overlay · fading · registration
+// Sections: lookups and colours · buttons · physics step · highlights · ShowAll / HideAll · info overlay · fading ·
+// registration
 #include "game/input/TouchControls.h"
 
 #include <utility>
@@ -20,7 +20,7 @@
 
 namespace kal {
 
-// ---- lookups and colours -----------------------------------------------------------------------
+// ---- lookups and colours ------------------------------------------------------------------------
 
 namespace {
 
@@ -63,7 +63,7 @@ void TouchControls::OnEnable() {
     if (Transform* parent = transform->Parent()) inputManager_ = parent->gameObject->GetComponent<InputManager>();
 }
 
-// ---- buttons -----------------------------------------------------------------------------------
+// ---- buttons ------------------------------------------------------------------------------------
 
 void TouchControls::ButtonDown(int n) {
     if (!inputManager_ || n < 1 || n > 16) return;
@@ -81,7 +81,7 @@ void TouchControls::ButtonUp(int n) {
     upFrame_[static_cast<size_t>(n)] = Time::frameCount;
 }
 
-// ---- physics step ------------------------------------------------------------------------------
+// ---- physics step -------------------------------------------------------------------------------
 
 void TouchControls::FixedUpdate() {
     if (!inputManager_) return;
@@ -105,7 +105,7 @@ void TouchControls::FixedUpdate() {
     if (im.button1Stay || im.button2Stay || im.button8Stay || im.button9Stay) ButtonInfoHide();
 }
 
-// ---- highlights --------------------------------------------------------------------------------
+// ---- highlights ---------------------------------------------------------------------------------
 
 void TouchControls::ShowHighlight(int button, float& fade, const char* info) {
     Invoke(info, 1.0f);
@@ -142,7 +142,7 @@ void TouchControls::BlinkButton8() {
     t->gameObject->AddComponent<BlinkButton>();
 }
 
-// ---- ShowAll / HideAll -------------------------------------------------------------------------
+// ---- ShowAll / HideAll --------------------------------------------------------------------------
 
 void TouchControls::HideAll() {
     for (int button : {1, 2, 8, 9}) SetHighlight(button, kHidden);
@@ -183,7 +183,7 @@ void TouchControls::ColourSticks(float alpha) {
     SetColor("RightAxis/Radius/Point", C2(alpha));
 }
 
-// ---- info overlay ------------------------------------------------------------------------------
+// ---- info overlay -------------------------------------------------------------------------------
 
 struct TouchControls::InfoRow {
     bool Data::*flag;
@@ -264,7 +264,7 @@ void TouchControls::ButtonInfoHide() {
     ShowAll();
 }
 
-// ---- fading ------------------------------------------------------------------------------------
+// ---- fading -------------------------------------------------------------------------------------
 // Every value is a single-precision float and every step is done in single precision: the save
 // positions of the small steps depend on its rounding.
 
@@ -357,7 +357,7 @@ std::vector<std::string> TouchControls::AddArrayItem(const std::string& itemToAd
     return out;
 }
 
-// ---- registration ------------------------------------------------------------------------------
+// ---- registration -------------------------------------------------------------------------------
 
 namespace {
 // Method names of the press handlers, kept alive for the registry.

@@ -57,7 +57,7 @@ void SendToTouch(const char* message) {
 
 }  // namespace
 
-// ---- lookup and rest geometry -----------------------------------------------------------------
+// ---- lookup and rest geometry -------------------------------------------------------------------
 
 void Motorbike::ApplyTuning(const VehicleTuning& t) {
     maxBackwardVelocity = t.maxBackwardVelocity;
@@ -136,7 +136,7 @@ void Motorbike::ApplyRidingPose() {
     if (steer) steer->transform.SetLocalEulerAngles(kSteerRiding);
 }
 
-// ---- physics step -----------------------------------------------------------------------------
+// ---- physics step -------------------------------------------------------------------------------
 
 void Motorbike::FixedUpdate() {
     if (state != 1) return;
@@ -350,7 +350,7 @@ void Motorbike::ApplyWheelie() {
     if (GameObject* pivot = wheelieObj.Get()) pivot->transform.SetLocalEulerAngles(Vec3(45 * wheelie, 0, 0));
 }
 
-// ---- states -----------------------------------------------------------------------------------
+// ---- states -------------------------------------------------------------------------------------
 
 void Motorbike::SetState1() {
     if (BoxCollider* box = trigger.Get()) {
@@ -423,7 +423,7 @@ void Motorbike::PutRiderDown() {
     }
 }
 
-// ---- cameras ----------------------------------------------------------------------------------
+// ---- cameras ------------------------------------------------------------------------------------
 
 void Motorbike::FirstPerson() {
     GameObject* cam = MainCameraObject();
@@ -474,7 +474,7 @@ void Motorbike::ResetPosition() {
     SendToTouch("SaveButton1Transparence");
 }
 
-// ---- description ------------------------------------------------------------------------------
+// ---- description --------------------------------------------------------------------------------
 
 void Motorbike::Describe(TypeBuilder<Motorbike>& t) {
     t.Field("smoothJoystickLeftAxisX", &Motorbike::smoothJoystickLeftAxisX)

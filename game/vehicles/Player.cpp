@@ -15,7 +15,7 @@
 
 namespace kal {
 
-// ---- hints -------------------------------------------------------------------------------------
+// ---- hints --------------------------------------------------------------------------------------
 
 bool IsVehicleTag(const std::string& tag) {
     return tag.find("Motorbike") != std::string::npos || tag.find("Car") != std::string::npos;
@@ -33,7 +33,7 @@ void HintButton8(const std::string& kind) {
     }
 }
 
-// ---- lookups and enabling ----------------------------------------------------------------------
+// ---- lookups and enabling -----------------------------------------------------------------------
 
 void Player::Awake() { FindServices(); }
 
@@ -67,7 +67,7 @@ void Player::TakeCamera() {
     cam->transform.SetLocalPosition(Vec3(0, kEyeHeight, 0));
 }
 
-// ---- input refresh -----------------------------------------------------------------------------
+// ---- input refresh ------------------------------------------------------------------------------
 
 void Player::RefreshInput() {
     if (!inputManager || !inputManager->inputType) return;
@@ -91,7 +91,7 @@ void Player::RefreshInput() {
     moveSensitivity = 1;
 }
 
-// ---- frame step --------------------------------------------------------------------------------
+// ---- frame step ---------------------------------------------------------------------------------
 
 void Player::Update() {
     const float dt = Time::deltaTime;
@@ -138,7 +138,7 @@ void Player::Look(float dt) {
     else if (pitch < 360 - kPitchLimit && pitch > 180) camTransform.SetLocalEulerAngles(Vec3(360 - kPitchLimit, 0, 0));
 }
 
-// ---- vehicles ----------------------------------------------------------------------------------
+// ---- vehicles -----------------------------------------------------------------------------------
 
 void Player::OnTriggerEnter(Collider* other) {
     if (!other || !IsVehicleTag(other->gameObject->tag)) return;
