@@ -172,7 +172,14 @@ void DeliveryAdressPanel::Guide(bool shown) {
 void DeliveryAdressPanel::Prompt(const std::string& text) {
     GameObject* p = prompt.Get();
     if (!p) return;
-    if (!text.empty()) SetText(promptText.Get(), text);
+    if (!text.empty() && promptText && promptText->text != text) {
+        promptText->text = text;
+        // The pill fits its text.
+        if (auto* r = p->GetComponent<RectTransform>()) {
+            const float width = promptText->PreferredWidth();
+            if (width > 0) r->sizeDelta.x = width + 24;
+        }
+    }
     if (p->ActiveSelf() != !text.empty()) p->SetActive(!text.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/platform/Random.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiModule.h"
 #include "game/delivery/Delivery.h"
 #include "game/delivery/DeliveryPanel.h"
 #include "game/input/InputManager.h"
@@ -75,6 +77,9 @@ protected:
         Constants::Reset();
         Random::Seed(14);
         h.world.SetAssets(&Disk());
+        ui = std::make_unique<UiModule>(h.world, UiModule::Options{.draw = false, .readDevices = false});
+        ui->SetWindowSize(640, 360);
+        h.world.AddModule(ui.get());
         DataDir::Set(temp.Str());
         Database::firstLoad = false;
         h.world.CreateObject("Database")->AddComponent<Database>();
@@ -95,6 +100,8 @@ protected:
         in->inputType = InputManager::kKeyboard;
     }
     void TearDown() override {
+        h.world.DestroyAll();
+        h.world.RemoveModule(ui.get());
         Random::SetSource({});
         log::SetQuiet(false);
     }
@@ -133,7 +140,11 @@ protected:
         values->push_back((jobs - 1 + 0.5) / maxJobs);
         for (int i : picks) values->push_back((i + 0.5) / candidates);
         auto next = std::make_shared<size_t>(0);
-        Random::SetSource([values, next] { return *next < values->size() ? (*values)[(*next)++] : 0.5; });
+        // Afterwards an even spread (a constant would make a tour's draws repeat for ever).
+        Random::SetSource([values, next] {
+            const size_t i = (*next)++;
+            return i < values->size() ? (*values)[i] : std::fmod(0.618033988749895 * double(i), 1.0);
+        });
     }
 
     // Gets on and lets the tour start.
@@ -181,6 +192,7 @@ protected:
 
     TempDir temp;
     Harness h;
+    std::unique_ptr<UiModule> ui;
     GameObject* root = nullptr;
     InputManager* in = nullptr;
     TouchRecorder* touch = nullptr;
