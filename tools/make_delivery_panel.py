@@ -25,6 +25,7 @@ BORDER = [0.52, 0.41, 0.22, 1]
 WHITE = [1, 1, 1, 1]
 ACCENT = [0.86, 0.3, 0.08, 1]   # the delivery red-orange of the bikes' boxes and the marker
 PILL = [0.12, 0.09, 0.06, 0.86]
+STRIPE = [0.86, 0.3, 0.08, 0.85]
 
 
 def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
@@ -67,8 +68,11 @@ def slider(name, r, border=True):
     if border:
         children.append(node("Border", [rect((0, 0), (1, 1), size=(2, 2)), image(BORDER)]))
     children.append(node("Background", [stretch(), image()]))
+    # The fill takes the theme's darker tone, close to the card's own: a stripe along its middle
+    # makes the progress read at a glance.
     children.append(node("Fill Area", [stretch()], [
-        node("Fill", [rect((0, 0), (0, 1)), image()])]))
+        node("Fill", [rect((0, 0), (0, 1)), image()], [
+            node("Stripe", [rect((0, 0.3), (1, 0.7)), image(STRIPE)])])]))
     return node(name, [r, {"type": "Slider", "interactable": False, "value": 1}], children)
 
 
@@ -97,9 +101,9 @@ def adress_card():
         node("Panel (1)", [rect((1, 0), (1, 1), (1, 0.5), (-8, 0), (110, 0))], [
             node("Text (1)", [stretch(), text("00''00''00", 13, TEXT, "MiddleRight", True, False)])]),
     ])
-    top = node("Panel", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 32))], [
+    top = node("Panel", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 33))], [
         header,
-        slider("Slider", rect((0, 0), (1, 0), (0.5, 0), (0, 1), (-4, 5))),
+        slider("Slider", rect((0, 0), (1, 0), (0.5, 0), (0, 1), (-4, 7))),
     ])
     guide = node("Guide", [rect((0, 0), (0, 1), (0, 0), (0, 0), (54, -36))], [
         node("Dial", [rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -2), (38, 38)), image(WHITE),
@@ -138,9 +142,10 @@ def statement():
         node("Sliding Area", [stretch()], [
             node("Handle", [rect((0, 0), (1, 1)), image(raycast=True)])]),
     ])
-    columns = node("Columns", [rect((0, 1), (1, 1), (0.5, 1), (0, -6), (-36, 18))], [
-        node("What", [rect((0, 0), (0.7, 1), (0, 0.5), (12, 0), (0, 0)), text("Endereço", 11, SOFT, "MiddleLeft", True)]),
-        node("Amount", [rect((0.7, 0), (1, 1), (1, 0.5), (-24, 0), (0, 0)), text("Valor", 11, SOFT, "MiddleRight", True)]),
+    # Over the rows' own columns: the list spans the card less the scrollbar.
+    columns = node("Columns", [rect((0, 1), (1, 1), (0.5, 1), (-10, -6), (-36, 18))], [
+        node("What", [rect((0, 0), (0.7, 1), (0, 0.5), (7, 0), (0, 0)), text("Endereço", 11, SOFT, "MiddleLeft", True)]),
+        node("Amount", [rect((0.7, 0), (1, 1), (1, 0.5), (-11, 0), (0, 0)), text("Valor", 11, SOFT, "MiddleRight", True)]),
     ])
     card = node("Panel", [rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, 14), (480, 200)), image()],
                 [columns, rows, bar])
@@ -213,15 +218,15 @@ def marker():
         return {"name": name, "position": list(pos),
                 "components": [{"type": "MeshFilter", "parts": parts},
                                {"type": "MeshRenderer", "materials": [material]}]}
-    beam = shape("Beam", [{"shape": "cylinder", "size": [0.5, 30, 0.5], "position": [0, 30, 0]}],
-                 unlit("MarcadorFeixe", [1, 0.55, 0.15, 0.3], True))
+    beam = shape("Beam", [{"shape": "cylinder", "size": [0.9, 30, 0.9], "position": [0, 30, 0]}],
+                 unlit("MarcadorFeixe", [1, 0.5, 0.12, 0.42], True))
     ring = shape("Ring", [{"shape": "cylinder", "size": [3.2, 0.02, 3.2]}],
                  unlit("MarcadorChao", [1, 0.5, 0.1, 0.55], True), (0, 0.2, 0))
-    pin = shape("Pin", [{"shape": "sphere", "size": [1.3, 1.3, 1.3], "position": [0, 0.45, 0]},
-                        {"shape": "prism", "size": [1.1, 0.5, 1.1], "position": [0, -0.35, 0], "rotation": [90, 0, 0]}],
-                unlit("MarcadorPino", [1, 0.42, 0.08, 1]), (0, 4.5, 0))
-    pin["children"] = [shape("Dot", [{"shape": "sphere", "size": [0.55, 0.55, 0.55], "position": [0, 0.45, 0]}],
-                             unlit("MarcadorPinoCentro", [1, 0.96, 0.85, 1]))]
+    pin = shape("Pin", [{"shape": "sphere", "size": [1.8, 1.8, 1.8], "position": [0, 0.6, 0]},
+                        {"shape": "prism", "size": [1.5, 0.7, 1.5], "position": [0, -0.5, 0], "rotation": [90, 0, 0]}],
+                unlit("MarcadorPino", [1, 0.42, 0.08, 1]), (0, 5, 0))
+    pin["children"] = [shape("Band", [{"shape": "cylinder", "size": [1.86, 0.09, 1.86], "position": [0, 0.6, 0]}],
+                             unlit("MarcadorPinoFaixa", [1, 0.96, 0.85, 1]))]
     return {"name": "DeliveryMarker", "components": [{"type": "DeliveryMarker"}], "children": [beam, ring, pin]}
 
 

@@ -18,6 +18,9 @@ namespace kal {
 
 namespace {
 
+// The colour of an amount that pays nothing, so a failed job stands out in the list.
+constexpr Color kNothing{0.62f, 0.12f, 0.08f, 1};
+
 void SetLabel(Transform& root, const char* path, const std::string& text) {
     if (Transform* t = root.Find(path))
         if (auto* label = t->gameObject->GetComponent<Text>()) label->text = text;
@@ -46,7 +49,8 @@ void DeliveryFinishPanel::Awake() {
     if (Transform* parent = transform->Parent()) deliveryPanel = parent->gameObject->GetComponent<DeliveryPanel>();
 }
 
-GameObject* DeliveryFinishPanel::AddRow(const TemplateRef& row, const std::string& what, const std::string& amount) {
+GameObject* DeliveryFinishPanel::AddRow(const TemplateRef& row, const std::string& what, const std::string& amount,
+                                        bool nothing) {
     RectTransform* list = content.Get();
     if (!row || !list) return nullptr;
     GameObject* go = gameObject->world->Instantiate(*row.get, list->transform);
@@ -56,6 +60,9 @@ GameObject* DeliveryFinishPanel::AddRow(const TemplateRef& row, const std::strin
     Colour(go->transform, "Panel (1)/Panel (1)", c1);
     SetLabel(go->transform, "Panel/Text", what);
     SetLabel(go->transform, "Panel (1)/Text (1)", amount);
+    if (nothing)
+        if (Transform* t = go->transform.Find("Panel (1)/Text (1)"))
+            if (auto* label = t->gameObject->GetComponent<Text>()) label->color = kNothing;
     return go;
 }
 
@@ -77,12 +84,12 @@ void DeliveryFinishPanel::OnEnable() {
             sum += job.value;
             amount = delivery::ValueText(job.value);
         }
-        AddRow(item, job.adress ? delivery::AdressLine(job.adress->name) : "", amount);
+        AddRow(item, job.adress ? delivery::AdressLine(job.adress->name) : "", amount, job.value == 0);
     }
 
     const bool paid = done == tour->deliveries.size();
     const int32_t total = paid ? delivery::PayOf(sum) : 0;
-    AddRow(item2, "Ganhos", "$" + std::to_string(total));
+    AddRow(item2, "Ganhos", "$" + std::to_string(total), !paid);
     SetLabel(*transform, "Panel/Text", paid ? "Tarefa concluída!" : "Tarefa não concluída!");
     if (paid) {
         // Money and file change in one step: a paid tour is on disk before anything else happens.

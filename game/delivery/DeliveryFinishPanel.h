@@ -49,7 +49,7 @@ public:
     static void Describe(TypeBuilder<DeliveryFinishPanel>& t);
 
 private:
-    GameObject* AddRow(const TemplateRef& row, const std::string& what, const std::string& amount);
+    GameObject* AddRow(const TemplateRef& row, const std::string& what, const std::string& amount, bool nothing);
     void ShowHint();
 };
 

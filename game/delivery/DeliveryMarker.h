@@ -2,10 +2,11 @@
 // ring on the ground and a turning pin above it, drawn unlit so it reads the same by day and by
 // night.
 //
-// It must read from across the city, where the fog would swallow it: beyond `nearDistance` from
-// the main camera the whole marker is drawn nearer, on the line from the camera to the address,
-// shrunk by the same factor, so it keeps its place and size on screen and stays clear of the
-// fog. The pin and the beam's width also grow with the distance (`pinGrowth` and `beamGrowth`
+// It must read from across the city, through the fog and past the buildings and trees in the way:
+// beyond `nearDistance` from the main camera the whole marker is drawn nearer, on the line from
+// the camera to the address, shrunk by the same factor. It keeps its place and size on screen,
+// stays clear of the fog, and only what stands nearer than `nearDistance` can hide it, like a
+// waypoint. The pin and the beam's width also grow with the distance (`pinGrowth` and `beamGrowth`
 // per unit, from 1 up to `pinMax` and `beamMax` times) so that they stay a few pixels wide far
 // away.
 //
@@ -21,11 +22,11 @@ class DeliveryMarker : public Component {
     KAL_COMPONENT(DeliveryMarker)
 public:
     Vec3 target{0, 0, 0};      // the address point (its foot, on the pavement)
-    float nearDistance = 55;   // below the fog's start
-    float pinHeight = 4.5f;    // units above the address, before growth
+    float nearDistance = 20;   // well inside the fog's start
+    float pinHeight = 5;       // units above the address, before growth
     float pinGrowth = 0.035f;  // pin scale per unit of distance
     float pinMax = 7;
-    float beamGrowth = 0.012f;  // beam width scale per unit of distance
+    float beamGrowth = 0.02f;  // beam width scale per unit of distance
     float beamMax = 8;
     float spin = 120;  // degrees per second
 
