@@ -226,11 +226,11 @@ def sounds():
 
 def delivery(m):
     """The delivery job engine on the delivery bikes: `stand` seconds of standing still hand a
-    job over, `pay` is the pay of one job (a tour pays all its jobs or nothing)."""
+    job over, `pay` is the pay of one job (a tour pays all its jobs or nothing). The panel is the
+    scene data's "DeliveryPanel", found by name, so a bike template loads on its own."""
     if "pay" not in m:
         return []
-    return [{"type": "Delivery", "deliveryPanel": "DeliveryPanel", "completeWaitFinishDeliveryTime": m["stand"],
-             "deliveryValue": m["pay"]}]
+    return [{"type": "Delivery", "completeWaitFinishDeliveryTime": m["stand"], "deliveryValue": m["pay"]}]
 
 
 def bike(m):

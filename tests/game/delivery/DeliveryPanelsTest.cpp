@@ -342,7 +342,8 @@ TEST_F(DeliveryPanelsTest, EveryDeliveryVehicleTemplateCanCompleteAndPayAJob) {
         ASSERT_TRUE(d) << "carries the job engine";
         EXPECT_GE(d->completeWaitFinishDeliveryTime, Delivery::kControlBack) << "the control is back before the end";
         EXPECT_GT(d->deliveryValue, 0) << "a pay of 0 counts as failed";
-        EXPECT_TRUE(d->deliveryPanel) << "names the panel template";
+        EXPECT_TRUE(Disk().FindTemplate(d->deliveryPanel.name.empty() ? "DeliveryPanel" : d->deliveryPanel.name))
+            << "its panel template is there";
         EXPECT_TRUE(Vehicle::Of(go)) << "reachable as a vehicle";
         h.world.Destroy(go);
         ++vehicles;
