@@ -12,9 +12,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Slider.h"
+#include "game/common/Vehicle.h"
 #include "game/delivery/Delivery.h"
 #include "game/delivery/DeliveryText.h"
-#include "game/vehicles/Motorbike.h"
 #include "tests/scenarios/ShellFixture.h"
 
 namespace kal::test {
@@ -41,11 +41,10 @@ protected:
         if (keyboard) SelectKeyboard();
     }
 
-    Motorbike* Bike(const std::string& name) {
-        GameObject* go = GameObject::Find(name);
-        return go ? go->GetComponent<Motorbike>() : nullptr;
-    }
-    static Delivery* TourOf(Motorbike* b) { return b ? b->GetComponent<Delivery>() : nullptr; }
+    // A delivery vehicle of the world, reached as any other component would reach it.
+    static Vehicle* Bike(const std::string& name) { return Vehicle::Of(GameObject::Find(name)); }
+    static Delivery* TourOf(Vehicle* b) { return b ? b->Self().GetComponent<Delivery>() : nullptr; }
+    static Transform& Pose(Vehicle* b) { return *b->Self().transform; }
 
     // The candidates of a first tour, in the order the engine sees them.
     static std::vector<GameObject*> Candidates() {
@@ -78,24 +77,24 @@ protected:
     }
 
     // Puts the player on foot beside the bike and gets on with the action key.
-    void GetOn(Motorbike* b) {
+    void GetOn(Vehicle* b) {
         GameObject* player = GameObject::Find("Player");
         ASSERT_TRUE(player) << "on foot";
-        player->transform.SetPosition(b->transform->Position() + b->transform->Right() * 1.2f + Vec3(0, 0.3f, 0));
+        player->transform.SetPosition(Pose(b).Position() + Pose(b).Right() * 1.2f + Vec3(0, 0.3f, 0));
         game->Step(10);
         Press("f");
         Release("f");
-        ASSERT_EQ(b->state, 1) << "mounted with f";
+        ASSERT_EQ(b->State(), 1) << "mounted with f";
     }
     // Gets off the way a rider does: brake to rest, hold f.
-    void GetOff(Motorbike* b) {
+    void GetOff(Vehicle* b) {
         InputInject::KeyDown("f");
-        game->StepUntil([&] { return b->state == 0; }, 4);
+        game->StepUntil([&] { return b->State() == 0; }, 4);
         InputInject::KeyUp("f");
         game->Step();
     }
     // Puts the bike, at rest, on the road next to a hand-over point, facing along +Z.
-    void RideUpTo(Motorbike* b, const Vec3& point, float away = 2.5f) {
+    void RideUpTo(Vehicle* b, const Vec3& point, float away = 2.5f) {
         Vec3 at = point + Vec3(away, 0.7f, 0);
         // The points stand on the pavements beside the streets; the side towards the street's
         // middle is the road.
@@ -105,9 +104,11 @@ protected:
         const float streetsZ[] = {-90, -25, 5, 65, 125, 190};
         for (float z : streetsZ)
             if (std::abs(point.z - z) < 8) at = Vec3(point.x, 0.72f, point.z + (z > point.z ? away : -away));
-        b->rb->SetVelocity(Vec3(0));
-        b->rb->SetAngularVelocity(Vec3(0));
-        b->transform->SetPositionAndRotation(at, math::Identity());
+        if (auto* body = b->Self().GetComponent<Rigidbody>()) {
+            body->SetVelocity(Vec3(0));
+            body->SetAngularVelocity(Vec3(0));
+        }
+        Pose(b).SetPositionAndRotation(at, math::Identity());
         game->Advance(1.0);
     }
 
@@ -144,7 +145,7 @@ protected:
     }
 
     // Hands the current job over by input: ride up, Shift, stand until it is done.
-    void DeliverCurrentJob(Motorbike* b) {
+    void DeliverCurrentJob(Vehicle* b) {
         Delivery* d = TourOf(b);
         Vec3 point;
         float distance = 0;

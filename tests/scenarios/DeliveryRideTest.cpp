@@ -1,7 +1,7 @@
 // Whole tours ridden through the city's streets by keyboard, with nothing carried: a rider who
 // knows the street grid follows the card from the depot to each address, brakes, hands over with
 // Shift and rides on; after the statement, f starts the next tour. This is what a tour pays and
-// how long it takes on each delivery bike; the figures are printed for the people who tune the
+// how long it takes on each delivery vehicle; the figures are printed for the people who tune the
 // pay (KAL_DELIVERY_TOURS=n rides more tours).
 #include <gtest/gtest.h>
 
@@ -85,20 +85,20 @@ protected:
     }
 
     // Rides the route to the current job and stops at the door. False when it took too long.
-    bool RideToCurrentJob(Motorbike* b, Delivery* d) {
+    bool RideToCurrentJob(Vehicle* b, Delivery* d) {
         Vec3 point;
         float distance = 0;
         if (!d->NearestPoint(point, distance)) return false;
-        const std::vector<Vec3> route = Route(b->transform->Position(), point);
+        const std::vector<Vec3> route = Route(Pose(b).Position(), point);
         size_t k = 0;
-        Vec3 segmentStart(b->transform->Position().x, 0, b->transform->Position().z);
+        Vec3 segmentStart(Pose(b).Position().x, 0, Pose(b).Position().z);
         double slowSince = -1;
         double reverseUntil = -1;
         const bool arrived = game->StepUntil(
             [&] {
-                const Vec3 p3 = b->transform->Position();
+                const Vec3 p3 = Pose(b).Position();
                 const Vec3 p(p3.x, 0, p3.z);
-                const float v = b->motorcycleVelocity;
+                const float v = b->ForwardVelocity();
                 d->NearestPoint(point, distance);
                 const bool last = k + 1 == route.size();
                 if (last && distance <= 4.2f) return true;
@@ -114,7 +114,7 @@ protected:
                 const float lane = last && toEnd < 15 ? 0.0f : 2.0f;
                 const Vec3 aim = segmentStart + dir * along + Vec3(dir.z, 0, -dir.x) * lane;
                 const float want = std::atan2(aim.x - p.x, aim.z - p.z) * math::kRad2Deg;
-                const float err = math::DeltaAngle(Heading(*b->transform), want);
+                const float err = math::DeltaAngle(Heading(Pose(b)), want);
 
                 // Unstick: a bike that makes no way backs off for a moment.
                 const double now = Time::time;
@@ -147,20 +147,20 @@ protected:
         Key("w", false), Key("a", false), Key("d", false);
         // Brake to a stand at the door.
         Key("s", true);
-        game->StepUntil([&] { return b->motorcycleVelocity < 0.3f; }, 5);
+        game->StepUntil([&] { return b->ForwardVelocity() < 0.3f; }, 5);
         Key("s", false);
         return arrived;
     }
 
     // Rides every job of the running tour; then the statement shows.
-    void RideTour(Motorbike* b, Delivery* d) {
+    void RideTour(Vehicle* b, Delivery* d) {
         while (d->startDelivery) {
             const int job = d->currentDelivery;
             const double t0 = Time::time;
             const bool ok = RideToCurrentJob(b, d);
             if (std::getenv("KAL_DELIVERY_DEBUG"))
                 std::printf("  job %d: %s in %.1f s, at %.1f %.1f, time left %.1f\n", job, ok ? "arrived" : "LOST",
-                            Time::time - t0, b->transform->Position().x, b->transform->Position().z, d->deliveryTime);
+                            Time::time - t0, Pose(b).Position().x, Pose(b).Position().z, d->deliveryTime);
             if (!ok) return;
             Press("left shift");
             Release("left shift");
@@ -175,7 +175,7 @@ protected:
     // Rides `count` tours on a bike from its depot; the figures of each.
     std::vector<TourFigures> RideTours(const std::string& bikeName, int count) {
         std::vector<TourFigures> figures;
-        Motorbike* b = Bike(bikeName);
+        Vehicle* b = Bike(bikeName);
         Delivery* d = TourOf(b);
         if (!b || !d) {
             ADD_FAILURE() << bikeName;
@@ -218,10 +218,16 @@ TEST_F(DeliveryRide, ToursRiddenThroughTheStreetsPayFairlyOnEachBike) {
     };
     std::map<std::string, Summary> summaries;
     uint64_t seed = 2026;
-    for (const char* name : {"MT001Delivery", "Motorbike2Delivery"}) {
+    // The car takes part once it carries the job engine.
+    for (const char* name : {"MT001Delivery", "Motorbike2Delivery", "car1Delivery"}) {
         SCOPED_TRACE(name);
         Random::Seed(seed++);
         StartInTheCity();
+        if (!TourOf(Bike(name))) {
+            EXPECT_STRNE(name, "Motorbike2Delivery") << "the delivery bikes are in the city";
+            EXPECT_STRNE(name, "MT001Delivery");
+            continue;
+        }
         Summary& s = summaries[name];
         for (const TourFigures& f : RideTours(name, tours)) {
             EXPECT_TRUE(f.paid) << "every job of a tour is in time for a rider who knows the way";

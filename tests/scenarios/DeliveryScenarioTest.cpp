@@ -12,11 +12,11 @@ namespace {
 
 TEST_F(DeliveryScenario, ATourOfThreeJobsIsHandedOverPaidAndSaved) {
     StartInTheCity(40);
-    Motorbike* b = Bike("MT001Delivery");
+    Vehicle* b = Bike("MT001Delivery");
     ASSERT_TRUE(b);
     Delivery* d = TourOf(b);
     ASSERT_TRUE(d) << "the delivery bike carries the job engine";
-    const Vec3 depot = b->transform->Position();
+    const Vec3 depot = Pose(b).Position();
     const std::vector<GameObject*> candidates = Candidates();
     ASSERT_EQ(candidates.size(), 44u) << "the city's addresses, one per house";
     ScriptNextTour(Nearest(depot, 3));
@@ -52,7 +52,7 @@ TEST_F(DeliveryScenario, ATourOfThreeJobsIsHandedOverPaidAndSaved) {
     EXPECT_EQ(Counter(), "");
     ASSERT_TRUE(game->StepUntil([&] { return Counter() == "(1/3)"; }, 3.5));
     EXPECT_EQ(Card(), delivery::AdressLine(d->deliveries[1].adress->name));
-    EXPECT_TRUE(b->control) << "the rider drives on";
+    EXPECT_TRUE(b->Control()) << "the rider drives on";
 
     DeliverCurrentJob(b);
     ASSERT_TRUE(game->StepUntil([&] { return Counter() == "(2/3)"; }, 3.5));
@@ -77,9 +77,9 @@ TEST_F(DeliveryScenario, ATourOfThreeJobsIsHandedOverPaidAndSaved) {
 
 TEST_F(DeliveryScenario, ATimedOutJobFailsTheTourThenContinueAndStopWorkFromTheDepot) {
     StartInTheCity(40);
-    Motorbike* b = Bike("MT001Delivery");
+    Vehicle* b = Bike("MT001Delivery");
     Delivery* d = TourOf(b);
-    const Vec3 depot = b->transform->Position();
+    const Vec3 depot = Pose(b).Position();
     ScriptNextTour(Nearest(depot, 3));
     GetOn(b);
     ASSERT_EQ(d->deliveries.size(), 3u);
@@ -104,7 +104,7 @@ TEST_F(DeliveryScenario, ATimedOutJobFailsTheTourThenContinueAndStopWorkFromTheD
     EXPECT_EQ(after->money, before->money) << "nothing paid";
 
     // Continue: f released, a four-second bar, then a new tour from the depot.
-    EXPECT_FALSE(b->control);
+    EXPECT_FALSE(b->Control());
     Press("f");
     EXPECT_TRUE(Shown("SystemManager/DeliveryPanel/DeliveryFinish")) << "on the release, not the press";
     Release("f");
@@ -112,13 +112,13 @@ TEST_F(DeliveryScenario, ATimedOutJobFailsTheTourThenContinueAndStopWorkFromTheD
     const double continued = Time::time;
     ASSERT_TRUE(game->StepUntil([&] { return d->startDelivery; }, 5));
     EXPECT_NEAR(Time::time - continued, 4, 0.1);
-    EXPECT_LT(glm::length(b->transform->Position() - depot), 0.3f) << "back at the depot";
+    EXPECT_LT(glm::length(Pose(b).Position() - depot), 0.3f) << "back at the depot";
     game->Step(2);
     EXPECT_TRUE(Shown("SystemManager/DeliveryPanel/DeliveryAdress"));
     EXPECT_EQ(Counter(), "(0/" + std::to_string(d->deliveries.size()) + ")");
     for (const DeliveryClass& job : d->deliveries)
         EXPECT_NEAR(job.distance, glm::length(job.adress->transform.Position() - depot), 0.5f) << "from the depot";
-    EXPECT_TRUE(b->control);
+    EXPECT_TRUE(b->Control());
 
     // Stop: this tour runs out too, then e gives the bike back at its depot.
     ASSERT_TRUE(game->StepUntil([&] { return !d->startDelivery; }, d->deliveryTime + 1));
@@ -128,15 +128,15 @@ TEST_F(DeliveryScenario, ATimedOutJobFailsTheTourThenContinueAndStopWorkFromTheD
     Press("e");
     Release("e");
     game->Step(2);
-    EXPECT_EQ(b->state, 0) << "the rider got off";
+    EXPECT_EQ(b->State(), 0) << "the rider got off";
     EXPECT_TRUE(GameObject::Find("Player"));
     EXPECT_FALSE(GameObject::Find("DeliveryPanel"));
-    EXPECT_LT(glm::length(b->transform->Position() - depot), 0.3f);
+    EXPECT_LT(glm::length(Pose(b).Position() - depot), 0.3f);
 }
 
 TEST_F(DeliveryScenario, GettingOffMidTourKeepsTheClockRunningAndTheCardComesBack) {
     StartInTheCity();
-    Motorbike* b = Bike("Motorbike2Delivery");
+    Vehicle* b = Bike("Motorbike2Delivery");
     ASSERT_TRUE(b);
     Delivery* d = TourOf(b);
     ASSERT_TRUE(d);
@@ -144,7 +144,7 @@ TEST_F(DeliveryScenario, GettingOffMidTourKeepsTheClockRunningAndTheCardComesBac
     ASSERT_TRUE(d->startDelivery);
     game->Advance(1.2);
     GetOff(b);
-    ASSERT_EQ(b->state, 0);
+    ASSERT_EQ(b->State(), 0);
     game->Step();
     EXPECT_FALSE(GameObject::Find("DeliveryPanel"));
     const float left = d->deliveryTime;
@@ -158,7 +158,7 @@ TEST_F(DeliveryScenario, GettingOffMidTourKeepsTheClockRunningAndTheCardComesBac
 
 TEST_F(DeliveryScenario, ThePausePanelStopsTheClockAndHidesTheCard) {
     StartInTheCity(40);
-    Motorbike* b = Bike("MT001Delivery");
+    Vehicle* b = Bike("MT001Delivery");
     Delivery* d = TourOf(b);
     GetOn(b);
     game->Step(5);
@@ -187,13 +187,13 @@ TEST_F(DeliveryScenario, TheButtonNineExplanationPausesTheTourOnTouch) {
     GameObject* im = GameObject::Find("InputManager");
     ASSERT_EQ(*im->GetComponent<InputManager>()->inputType, InputManager::kTouch);
     Database::data.button1Info = true;  // only button 9's explanation is due
-    Motorbike* b = Bike("MT001Delivery");
+    Vehicle* b = Bike("MT001Delivery");
     Delivery* d = TourOf(b);
     GameObject* player = GameObject::Find("Player");
-    player->transform.SetPosition(b->transform->Position() + b->transform->Right() * 1.2f + Vec3(0, 0.3f, 0));
+    player->transform.SetPosition(Pose(b).Position() + Pose(b).Right() * 1.2f + Vec3(0, 0.3f, 0));
     game->Step(10);
     Tap("InputManager/Touch/Button8");
-    ASSERT_EQ(b->state, 1) << "mounted with the action button";
+    ASSERT_EQ(b->State(), 1) << "mounted with the action button";
     ASSERT_TRUE(d->startDelivery);
     game->Step(3);
     EXPECT_TRUE(Shown("SystemManager/DeliveryPanel/DeliveryAdress")) << "the card on touch";
