@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -29,6 +30,14 @@ float InputManager::*const kAxisFields[InputManager::kAxes] = {
 // A controller axis counts as a deliberate push past this magnitude.
 constexpr float kStickPush = 0.5f;
 constexpr int kControllerAxes = 28;
+
+// What each source writes: logical buttons 1..buttons and axes 1..axes (keyboard, controller,
+// touch), and up to which button it clears an Up flag by itself (the keyboard and the controller
+// overwrite theirs every frame, touch clears buttons 1 to 11 at its physics step).
+struct Served {
+    int buttons, axes, clearsUp;
+};
+constexpr Served kServed[3] = {{20, 5, 20}, {16, 4, 16}, {16, 4, 11}};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -74,11 +83,38 @@ void InputManager::SetTouch() { Select(kTouch); }
 
 void InputManager::Select(int code) {
     if (inputType && *inputType == code) return;
+    if (inputType) Release(*inputType, code);
     GameObject* sources[3] = {keyboard.Get(), joystick.Get(), touch.Get()};
     for (int i = 0; i < 3; ++i)
         if (sources[i]) sources[i]->SetActive(i == code);
     inputType = code;
     inputChanged = true;
+}
+
+void InputManager::Release(int code, int next) {
+    // The overlay's own closing restores the touch layout; it must run while touch is still on.
+    if (code == kTouch)
+        if (GameObject* t = touch.Get()) t->SendMessage("ButtonInfoHide");
+    const Served& s = kServed[code];
+    releasedUps_.clear();
+    for (int n = 1; n <= s.buttons; ++n) {
+        ButtonFlags b = Button(n);
+        if (b.stay) {
+            b.up = true;
+            releasedUps_.push_back(n);
+        }
+        b.stay = b.down = false;
+    }
+    for (int n = 1; n <= s.axes; ++n) Axis(n) = 0;
+    releaseFrame_ = Time::frameCount;
+    releaseClearedAbove_ = kServed[next].clearsUp;
+}
+
+void InputManager::ClearReleasedUps() {
+    if (releasedUps_.empty() || Time::frameCount <= releaseFrame_) return;
+    for (int n : releasedUps_)
+        if (n > releaseClearedAbove_) Button(n).up = false;
+    releasedUps_.clear();
 }
 
 bool InputManager::KeyboardWentDown() const {
@@ -115,6 +151,7 @@ bool InputManager::JoystickButtonWentDown() const {
 
 void InputManager::Update() {
     inputChanged = false;
+    ClearReleasedUps();
     const bool anyDown = Input::AnyKeyDown();
     // Axes are scanned every frame, so that a stick held across a source change does not
     // select again: only a new push past half way counts.

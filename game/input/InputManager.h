@@ -14,9 +14,14 @@
 // beginning (with no key or controller button down in the same frame) selects touch. On desktop
 // the mouse is a finger while the cursor is free, so a mouse click then counts as a touch; with
 // the cursor locked its buttons belong to the keyboard source.
+//
+// A source that stops being the active one leaves nothing behind: every logical button it held
+// reads Up in that frame and is clear afterwards, its axes read 0, and an explanation overlay of
+// the touch controls that it left open is closed (which gives back the pause it holds).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +99,10 @@ public:
 
 private:
     void Select(int code);
+    // Releases what the source `code` wrote, and clears those Up flags in a later frame that the
+    // new source `next` does not overwrite or clear itself.
+    void Release(int code, int next);
+    void ClearReleasedUps();
     // Which kind of device input went down this frame.
     bool KeyboardWentDown() const;
     bool JoystickButtonWentDown() const;
@@ -103,6 +112,9 @@ private:
     // Controller axes already past half way in the previous frame: holding a stick selects once.
     std::array<bool, 29> axisPushed_{};
     bool duplicate_ = false;
+    std::vector<int> releasedUps_;
+    int64_t releaseFrame_ = 0;
+    int releaseClearedAbove_ = kButtons;
 };
 
 }  // namespace kal
