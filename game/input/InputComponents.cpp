@@ -2,6 +2,7 @@
 
 #include "game/input/BlinkButton.h"
 #include "game/input/InputManager.h"
+#include "game/input/Joystick.h"
 #include "game/input/Keyboard.h"
 #include "game/input/TouchAxis.h"
 #include "game/input/TouchButton.h"
@@ -13,6 +14,7 @@ namespace kal {
 void RegisterInputComponents() {
     RegisterComponent<InputManager>();
     RegisterComponent<Keyboard>();
+    RegisterComponent<Joystick>();
     RegisterComponent<TouchControls>();
     RegisterComponent<TouchAxis>();
     RegisterComponent<TouchButton>();

@@ -1,4 +1,4 @@
-// Registers the input subsystem's components: InputManager, Keyboard, Touch (TouchControls),
+// Registers the input subsystem's components: InputManager, Keyboard, Joystick, Touch (TouchControls),
 // TouchAxis, TouchButton, BlinkButton, TouchShape.
 #pragma once
 

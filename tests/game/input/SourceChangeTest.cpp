@@ -38,6 +38,18 @@ TEST_F(InputSystemTest, ASourceLeftReleasesEverythingItHeld) {
          {20},
          [] { InputInject::PadAxis(1, 0.9f); },
          [] { InputInject::KeyUp("down"); }},
+        {"controller buttons held when a finger selects touch",
+         [](InputManager& m) { m.SetJoystick(); },
+         [] {
+             InputInject::PadButton(0, true);
+             InputInject::PadButton(6, true);
+         },
+         {1, 9},
+         [] { InputInject::TouchDown(0, kEmpty); },
+         [] {
+             InputInject::PadButton(0, false);
+             InputInject::PadButton(6, false);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
