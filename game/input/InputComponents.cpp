@@ -3,6 +3,7 @@
 #include "game/input/BlinkButton.h"
 #include "game/input/InputManager.h"
 #include "game/input/Joystick.h"
+#include "game/input/JoystickSetup.h"
 #include "game/input/Keyboard.h"
 #include "game/input/TouchAxis.h"
 #include "game/input/TouchButton.h"
@@ -15,6 +16,7 @@ void RegisterInputComponents() {
     RegisterComponent<InputManager>();
     RegisterComponent<Keyboard>();
     RegisterComponent<Joystick>();
+    RegisterComponent<JoystickSetup>();
     RegisterComponent<TouchControls>();
     RegisterComponent<TouchAxis>();
     RegisterComponent<TouchButton>();
