@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/input/Joystick.h"
+#include "game/input/Keyboard.h"
 
 namespace kal {
 
@@ -152,6 +154,13 @@ bool InputManager::JoystickButtonWentDown() const {
 void InputManager::Update() {
     inputChanged = false;
     ClearReleasedUps();
+    const int controllers = Input::ControllerCount();
+    const bool lastPadGone = controllers == 0 && controllers_ > 0;
+    controllers_ = controllers;
+    if (lastPadGone && inputType == kJoystick) {
+        SetTouch();
+        return;
+    }
     const bool anyDown = Input::AnyKeyDown();
     // Axes are scanned every frame, so that a stick held across a source change does not
     // select again: only a new push past half way counts.
@@ -168,6 +177,27 @@ void InputManager::Update() {
     // or controller button went down has returned above, so it never selects touch. (A mouse
     // button of the mouse acting as a finger is not a key here.)
     if (Input::TouchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began) SetTouch();
+}
+
+std::string InputManager::JoystickBinding(int slot) const {
+    const Joystick* pad = joystick ? joystick->GetComponent<Joystick>() : nullptr;
+    if (pad && static_cast<int>(pad->inputs.size()) > slot) return pad->inputs[static_cast<size_t>(slot)];
+    return Joystick::DefaultInputs()[static_cast<size_t>(slot)];
+}
+
+std::string InputManager::ButtonName(int n) const {
+    if (!inputType || n < 1 || n > kButtons) return "";
+    if (*inputType == kKeyboard) return Input::ControlName(Keyboard::ButtonKeys()[static_cast<size_t>(n - 1)]);
+    if (*inputType == kJoystick && n <= Joystick::kButtons) return Input::ControlName(JoystickBinding(n - 1));
+    return "";
+}
+
+std::string InputManager::AxisName(int n) const {
+    if (!inputType || n < 1 || n > kAxes) return "";
+    if (*inputType == kKeyboard && n <= 5) return Input::ControlName(Keyboard::AxisKeys()[static_cast<size_t>(n - 1)]);
+    if (*inputType == kJoystick && n <= Joystick::kAxes)
+        return Input::ControlName(JoystickBinding(Joystick::kButtons + n - 1), true);
+    return "";
 }
 
 void InputManager::Describe(TypeBuilder<InputManager>& t) {

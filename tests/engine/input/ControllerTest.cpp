@@ -4,47 +4,10 @@
 #include <SDL.h>
 
 #include "InputFixture.h"
+#include "support/VirtualPad.h"
 
 namespace kal::test {
 namespace {
-
-// A pad as SDL reports a real one of that maker and model (vendor and product id); its buttons
-// and axes are numbered like SDL's controller buttons and axes.
-class VirtualPad {
-public:
-    VirtualPad(uint16_t vendor, uint16_t product, const char* name,
-               SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = static_cast<Uint16>(type);
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.vendor_id = vendor;
-        d.product_id = product;
-        d.name = name;
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        joystick_ = SDL_JoystickOpen(index);
-        EXPECT_TRUE(joystick_) << SDL_GetError();
-        id_ = SDL_JoystickInstanceID(joystick_);
-    }
-    ~VirtualPad() { Unplug(); }
-    void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
-    void Axis(SDL_GameControllerAxis a, float v) {
-        SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(v * 32767));
-    }
-    void Unplug() {
-        if (!joystick_) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-    }
-
-private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
-};
 
 class SdlPadTest : public InputTest {
 protected:
@@ -74,6 +37,8 @@ TEST_F(SdlPadTest, APadPluggedInWhilePlayingWorksAndUnpluggingReleasesWhatItHeld
     VirtualPad pad(kMicrosoft, kXboxOne, "Xbox One pad");
     h.Step();
     EXPECT_EQ(Input::ControllerCount(), 1);
+    for (int a = 1; a <= 28; ++a) EXPECT_EQ(Input::GetAxis("JoystickAxis" + std::to_string(a)), 0) << "at rest: " << a;
+    EXPECT_FALSE(Input::AnyKey());
     pad.Button(SDL_CONTROLLER_BUTTON_B, true);
     pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
     pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -1);

@@ -1,9 +1,11 @@
 // The controller source on an injected controller: the binding kinds, the defaults, Refresh, and
 // the hold that shows and hides the setup screen.
 #include <functional>
+#include <memory>
 
 #include "InputFixture.h"
 #include "game/input/Joystick.h"
+#include "support/VirtualPad.h"
 
 namespace kal::test {
 namespace {
@@ -195,6 +197,81 @@ TEST_F(JoystickSourceTest, HoldingButtonsZeroAndOneForThreeSecondsTogglesTheSetu
     h->Step(180, frame);
     Time::timeScale = 1;
     EXPECT_FALSE(setup->ActiveSelf());
+}
+
+// ---- names for prompts ---------------------------------------------------------------------
+
+TEST_F(JoystickSourceTest, PromptsNameTheControlOfTheActiveSource) {
+    InputInject::PadStyle(ControllerStyle::PlayStation);
+    EXPECT_EQ(im->ButtonName(9), "□") << "horn, run, hand-over";
+    EXPECT_EQ(im->ButtonName(8), "R2");
+    EXPECT_EQ(im->ButtonName(1), "○");
+    EXPECT_EQ(im->ButtonName(2), "Options");
+    EXPECT_EQ(im->ButtonName(13), "Direcional ↑");
+    EXPECT_EQ(im->AxisName(2), "Analógico esq. ↕");
+    EXPECT_EQ(im->ButtonName(17), "") << "not served by the controller";
+    EXPECT_EQ(im->AxisName(5), "");
+    pad->inputs[8] = "joystick button 9";  // remapped on the setup screen
+    pad->Refresh();
+    EXPECT_EQ(im->ButtonName(9), "✕");
+    InputInject::PadStyle(ControllerStyle::Xbox);
+    EXPECT_EQ(im->ButtonName(9), "A");
+
+    im->SetKeyboard();
+    EXPECT_EQ(im->ButtonName(9), "Shift");
+    EXPECT_EQ(im->ButtonName(8), "F");
+    EXPECT_EQ(im->ButtonName(11), "Espaço");
+    EXPECT_EQ(im->AxisName(2), "W / S");
+    im->SetTouch();
+    EXPECT_EQ(im->ButtonName(9), "") << "the on-screen button is its own prompt";
+}
+
+// ---- a real pad through SDL -----------------------------------------------------------------
+
+// An Xbox One pad as SDL's virtual joystick: the whole device path, hot-plugging included.
+class PluggedPadTest : public JoystickSourceTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        JoystickSourceTest::SetUp();
+        h->world.RemoveModule(input.get());
+        h->world.RemoveModule(ui.get());
+        input = std::make_unique<InputModule>(InputModuleDesc{});  // the devices, not injected events
+        std::string error;
+        ASSERT_TRUE(input->Start(error)) << error;
+        h->world.AddModule(input.get());
+        h->world.AddModule(ui.get());
+        im->SetTouch();
+        h->Step();
+    }
+    void TearDown() override {
+        Unplug();
+        JoystickSourceTest::TearDown();
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
+    }
+    void Plug() { device = std::make_unique<VirtualPad>(0x045e, 0x02ea, "Xbox One pad"); }
+    void Unplug() { device.reset(); }
+    std::unique_ptr<VirtualPad> device;
+};
+
+TEST_F(PluggedPadTest, APadPluggedInWhilePlayingDrivesAndUnpluggingItBringsBackTheTouchControls) {
+    Plug();
+    h->Step(3);
+    EXPECT_EQ(*im->inputType, InputManager::kTouch) << "plugging in alone selects nothing";
+    device->Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    device->Axis(SDL_CONTROLLER_AXIS_LEFTY, -1);
+    h->Step(2);
+    ASSERT_EQ(*im->inputType, InputManager::kJoystick) << "the trigger pulled selects the controller";
+    EXPECT_TRUE(im->button8Stay);
+    EXPECT_FLOAT_EQ(im->axis2, 1) << "stick forward";
+    EXPECT_EQ(im->ButtonName(8), "RT");
+
+    Unplug();
+    h->Step();
+    EXPECT_EQ(*im->inputType, InputManager::kTouch);
+    EXPECT_TRUE(touchObject->ActiveSelf());
+    EXPECT_FALSE(im->button8Stay) << "nothing stays held";
+    EXPECT_EQ(im->axis2, 0);
 }
 
 }  // namespace
