@@ -80,9 +80,31 @@ void JoystickSetup::OnEnable() {
             if (Transform* grand = parent->Parent()) inputManager_ = grand->gameObject->GetComponent<InputManager>();
         }
         for (int i = 0; i < 20; ++i) joystickKeys_.push_back("joystick button " + std::to_string(i));
+        FindRows();
     }
     // Shown by holding two buttons, during which the screen is not redrawn: draw it once now.
     Refresh();
+}
+
+void JoystickSetup::FindRows() {
+    auto text = [](Transform* t) { return t ? t->gameObject->GetComponent<Text>() : nullptr; };
+    for (const char* column : {"Values/Panel", "Values/Panel (1)"}) {
+        Transform* rows = transform->Find(column);
+        if (!rows) continue;
+        for (Transform* t : rows->Children()) {
+            Row row;
+            for (int i = 0; i < Joystick::kSlots; ++i)
+                if (t->gameObject->name == std::to_string(i)) row.slot = i;
+            const char* images[3] = {"Panel", "Panel (1)", "Panel (2)"};
+            for (int i = 0; i < 3; ++i)
+                if (Transform* image = t->Find(images[i])) row.images[i] = image->gameObject->GetComponent<Graphic>();
+            row.value = text(t->Find("Panel (1)/Text"));
+            row.binding = text(t->Find("Panel (2)/Text"));
+            row.padName = text(t->Find("Panel (2)/Name"));
+            rows_.push_back(std::move(row));
+        }
+    }
+    help_ = text(transform->Find("Help"));
 }
 
 Transform* JoystickSetup::Content() const {
@@ -271,45 +293,46 @@ void JoystickSetup::GetInputPanelFunction() {
 
 void JoystickSetup::Refresh() {
     if (!joystick_ || !inputManager_) return;
-    for (const char* column : {"Values/Panel", "Values/Panel (1)"}) {
-        Transform* rows = transform->Find(column);
-        if (!rows) continue;
-        for (Transform* row : rows->Children()) {
-            const bool selected = row->gameObject->name == std::to_string(selectedInput);
-            const Color c = !selected ? kWhite : getkey ? kRed : kGrey;
-            for (const char* image : {"Panel", "Panel (1)", "Panel (2)"}) SetColour(row->Find(image), c);
+    const int style = static_cast<int>(Input::ActiveControllerStyle());
+    for (Row& row : rows_) {
+        const Color c = row.slot != selectedInput ? kWhite : getkey ? kRed : kGrey;
+        for (const Ref<Graphic>& image : row.images)
+            if (Graphic* g = image.Get()) g->color = c;
+        const int r = row.slot;
+        if (r < 0) continue;
+        if (Text* value = row.value.Get()) {
+            if (r < Joystick::kButtons) value->text = inputManager_->Button(r + 1).stay ? "True" : "False";
+            else value->text = AxisText(inputManager_->Axis(r - Joystick::kButtons + 1));
         }
-    }
-    for (int r = 0; r < Joystick::kSlots; ++r) {
-        const std::string name = std::to_string(r);
-        Transform* row = transform->Find((r < 10 ? "Values/Panel/" : "Values/Panel (1)/") + name);
-        if (!row) continue;
-        const std::string value = r < Joystick::kButtons ? (inputManager_->Button(r + 1).stay ? "True" : "False")
-                                                         : AxisText(inputManager_->Axis(r - Joystick::kButtons + 1));
-        SetText(row->Find("Panel (1)/Text"), value);
         const std::string& binding = joystick_->inputs[static_cast<size_t>(r)];
-        SetText(row->Find("Panel (2)/Text"), binding);
-        SetText(row->Find("Panel (2)/Name"), Input::ControlName(binding, r >= Joystick::kButtons));
+        if (binding == row.shownBinding && style == row.shownStyle) continue;
+        row.shownBinding = binding;
+        row.shownStyle = style;
+        if (Text* t = row.binding.Get()) t->text = binding;
+        if (Text* t = row.padName.Get()) t->text = Input::ControlName(binding, r >= Joystick::kButtons);
     }
     ShowHelp();
 }
 
 void JoystickSetup::ShowHelp() {
-    Transform* help = transform->Find("Help");
+    Text* help = help_.Get();
     if (!help) return;
-    const std::string stick = Input::ControlName(kStick, true);
     GameObject* panel = getInputPanel.Get();
-    std::string text;
-    if (panel && panel->ActiveSelf()) {
-        text = "Vários controles ao mesmo tempo: escolha um com " + stick + " e confirme com qualquer botão";
+    const bool choosing = panel && panel->ActiveSelf();
+    const std::string key = std::to_string(choosing) + std::to_string(getkey) +
+                            std::to_string(static_cast<int>(Input::ActiveControllerStyle()));
+    if (key == shownHelpKey_) return;
+    shownHelpKey_ = key;
+    const std::string stick = Input::ControlName(kStick, true);
+    if (choosing) {
+        help->text = "Vários controles ao mesmo tempo: escolha um com " + stick + " e confirme com qualquer botão";
     } else if (getkey) {
-        text = "Aperte o botão ou mova até o fim o controle que fará esta função";
+        help->text = "Aperte o botão ou mova até o fim o controle que fará esta função";
     } else {
-        text = stick + ": escolher a função   ·   segure um botão e mova: trocar o controle\nsegure um botão por " +
-               "1,5 s: gravar o próximo apertado   ·   segure " + Input::ControlName("joystick button 0") + " + " +
-               Input::ControlName("joystick button 1") + " por 3 s: fechar";
+        help->text = stick + ": escolher a função   ·   segure um botão e mova: trocar o controle\nsegure um botão " +
+                     "por 1,5 s: gravar o próximo apertado   ·   segure " + Input::ControlName("joystick button 0") +
+                     " + " + Input::ControlName("joystick button 1") + " por 3 s: fechar";
     }
-    SetText(help, text);
 }
 
 void JoystickSetup::Describe(TypeBuilder<JoystickSetup>& t) {

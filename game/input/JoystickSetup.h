@@ -28,8 +28,10 @@
 
 namespace kal {
 
+class Graphic;
 class InputManager;
 class Joystick;
+class Text;
 
 class JoystickSetup : public Component {
     KAL_COMPONENT(JoystickSetup)
@@ -77,7 +79,21 @@ private:
     std::vector<Transform*> PanelRows() const;
     void ShowHelp();
 
+    // The widgets of one slot's row, found once (the layout does not change).
+    struct Row {
+        int slot = -1;  // the number the row is named by; -1 for another name
+        Ref<Graphic> images[3];
+        Ref<Text> value, binding, padName;
+        // What the texts show now, so that an unchanged frame only compares.
+        std::string shownBinding;
+        int shownStyle = -1;
+    };
+    void FindRows();
+
     std::vector<std::string> joystickKeys_;
+    std::vector<Row> rows_;
+    Ref<Text> help_;
+    std::string shownHelpKey_;
     bool leftTrigger_ = false;
     bool rightTrigger_ = false;
     InputManager* inputManager_ = nullptr;
