@@ -374,8 +374,10 @@ PadFrame InputModule::Impl::ReadActivePad() {
     for (const auto& [id, c] : controllers) ReadController(c, frames[id]);
     for (const auto& [id, j] : joysticks) ReadJoystick(j, frames[id]);
     if (!frames.count(activePad)) activePad = -1;
+    // A pad's first reading is where it rests, not a use (some joysticks rest a trigger at -1).
     for (const auto& [id, f] : frames)
-        if (id != activePad && Used(f, padLast[id])) activePad = id;
+        if (auto last = padLast.find(id); id != activePad && last != padLast.end() && Used(f, last->second))
+            activePad = id;
     padLast = frames;
     input::Get().padStyle = StyleOfDevice(activePad >= 0 ? activePad : frames.empty() ? -1 : frames.begin()->first);
     if (activePad >= 0) return frames[activePad];

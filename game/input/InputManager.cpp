@@ -156,6 +156,7 @@ void InputManager::Update() {
     ClearReleasedUps();
     const int controllers = Input::ControllerCount();
     const bool lastPadGone = controllers == 0 && controllers_ > 0;
+    const bool padsChanged = controllers != controllers_;
     controllers_ = controllers;
     if (lastPadGone && inputType == kJoystick) {
         SetTouch();
@@ -163,8 +164,9 @@ void InputManager::Update() {
     }
     const bool anyDown = Input::AnyKeyDown();
     // Axes are scanned every frame, so that a stick held across a source change does not
-    // select again: only a new push past half way counts.
-    const bool stickPushed = StickPushed();
+    // select again: only a new push past half way counts. A pad plugged in with an axis resting
+    // past half way (a trigger some joysticks report at -1) has pushed nothing.
+    const bool stickPushed = StickPushed() && !padsChanged;
     if (anyDown && KeyboardWentDown()) {
         SetKeyboard();
         return;

@@ -250,6 +250,11 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
     }
     void Plug() { device = std::make_unique<VirtualPad>(0x045e, 0x02ea, "Xbox One pad"); }
+    // A joystick SDL does not map, with a trigger resting at -1 on its third axis.
+    void PlugRawStick() {
+        device = std::make_unique<VirtualPad>(0x1234, 0x9999, "Flight stick", SDL_JOYSTICK_TYPE_FLIGHT_STICK);
+        device->Axis(static_cast<SDL_GameControllerAxis>(2), -1);
+    }
     void Unplug() { device.reset(); }
     std::unique_ptr<VirtualPad> device;
 };
@@ -272,6 +277,18 @@ TEST_F(PluggedPadTest, APadPluggedInWhilePlayingDrivesAndUnpluggingItBringsBackT
     EXPECT_TRUE(touchObject->ActiveSelf());
     EXPECT_FALSE(im->button8Stay) << "nothing stays held";
     EXPECT_EQ(im->axis2, 0);
+}
+
+TEST_F(PluggedPadTest, AJoystickPluggedInWithAnAxisRestingPastHalfWaySelectsNothing) {
+    PlugRawStick();
+    h->Step(3);
+    ASSERT_EQ(Input::ControllerCount(), 1);
+    ASSERT_EQ(Input::GetAxis("JoystickAxis3"), -1);
+    EXPECT_EQ(*im->inputType, InputManager::kTouch);
+    device->Button(static_cast<SDL_GameControllerButton>(6), true);  // its button 7: a real use
+    h->Step();
+    EXPECT_EQ(*im->inputType, InputManager::kJoystick);
+    EXPECT_TRUE(im->button9Stay) << "\"joystick button 6\" is the horn";
 }
 
 }  // namespace
