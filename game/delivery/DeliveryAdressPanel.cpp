@@ -112,8 +112,7 @@ void DeliveryAdressPanel::NoJobs() {
     if (DeliveryPanel* panel = deliveryPanel.Get())
         if (Delivery* d = panel->delivery.Get()) {
             d->SetCurrentVehicleControl(false);
-            const InputManager* in = d->inputManager.Get();
-            const std::string key = delivery::ButtonName(8, in ? in->inputType : std::nullopt);
+            const std::string key = delivery::ButtonName(8, d->inputManager.Get());
             Prompt(key.empty() ? "" : key + ": devolver o veículo");
         }
     SendToTouch("HideButton1");
@@ -159,8 +158,7 @@ void DeliveryAdressPanel::Driving() {
             Vec2(std::sin(degrees * math::kDeg2Rad), std::cos(degrees * math::kDeg2Rad)) * kDialRadius;
     SetText(distanceText.Get(), delivery::DistanceText(glm::length(flat)));
     Marker(true, point);
-    const InputManager* in = d->inputManager.Get();
-    Prompt(distance <= Delivery::kHandOverReach ? delivery::HandOverPrompt(in ? in->inputType : std::nullopt) : "");
+    Prompt(distance <= Delivery::kHandOverReach ? delivery::HandOverPrompt(d->inputManager.Get()) : "");
 }
 
 // ---- guidance ----------------------------------------------------------------------------------

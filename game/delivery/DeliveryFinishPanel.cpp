@@ -105,12 +105,11 @@ void DeliveryFinishPanel::ShowHint() {
     Transform* hint = transform->Find("Panel/Hint");
     if (!hint) return;
     const InputManager* in = inputManager.Get();
-    const std::optional<int> source = in ? in->inputType : std::nullopt;
-    const bool keys = source && *source != InputManager::kTouch;
+    const bool keys = in && in->inputType && *in->inputType != InputManager::kTouch;
     hint->gameObject->SetActive(keys);
     if (keys)
         SetLabel(*hint, ".",
-                 delivery::ButtonName(8, source) + ": continuar      " + delivery::ButtonName(1, source) + ": parar");
+                 delivery::ButtonName(8, in) + ": continuar      " + delivery::ButtonName(1, in) + ": parar");
 }
 
 void DeliveryFinishPanel::Update() {

@@ -1,6 +1,5 @@
 #include "game/delivery/DeliveryText.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/input/InputManager.h"
-#include "game/input/Keyboard.h"
 
 namespace kal::delivery {
 
@@ -33,25 +31,6 @@ std::string Lower(std::string s) {
 }
 
 std::string TwoDigits(long long n) { return n < 10 ? "0" + std::to_string(n) : std::to_string(n); }
-
-// The controller's bindings as the controller source starts them: the engine's names of the
-// control that presses each logical button (1..16).
-constexpr std::array<const char*, 16> kPadDefaults = {
-    "joystick button 0", "joystick button 1", "joystick button 2", "joystick button 3",
-    "joystick button 4", "joystick button 5", "JoystickAxis3",     "JoystickAxis6",
-    "joystick button 6", "joystick button 7", "joystick button 9", "joystick button 10",
-    "-JoystickAxis7",    "JoystickAxis7",     "JoystickAxis8",     "-JoystickAxis8",
-};
-
-std::string KeyLabel(const std::string& key) {
-    if (key == "left shift") return "Shift";
-    if (key == "left ctrl") return "Ctrl";
-    if (key == "left alt") return "Alt";
-    if (key == "escape") return "Esc";
-    if (key == "space") return "Espaço";
-    if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') return std::string(1, static_cast<char>(key[0] - 'a' + 'A'));
-    return key;
-}
 
 std::string TouchLabel(int button) {
     GameObject* touch = GameObject::Find("Touch");
@@ -123,19 +102,14 @@ std::string DirectionArrow(float degrees) {
     return kArrows[static_cast<int>(turned / 45.0f) % 8];
 }
 
-std::string ButtonName(int button, std::optional<int> inputType) {
-    if (button < 1 || button > InputManager::kButtons || !inputType) return {};
-    const size_t i = static_cast<size_t>(button - 1);
-    switch (*inputType) {
-        case InputManager::kKeyboard: return KeyLabel(Keyboard::ButtonKeys()[i]);
-        case InputManager::kJoystick: return i < kPadDefaults.size() ? kPadDefaults[i] : std::string();
-        case InputManager::kTouch: return TouchLabel(button);
-        default: return {};
-    }
+std::string ButtonName(int button, const InputManager* input) {
+    if (!input || !input->inputType || button < 1 || button > InputManager::kButtons) return {};
+    if (*input->inputType == InputManager::kTouch) return TouchLabel(button);
+    return input->ButtonName(button);
 }
 
-std::string HandOverPrompt(std::optional<int> inputType) {
-    const std::string key = ButtonName(9, inputType);
+std::string HandOverPrompt(const InputManager* input) {
+    const std::string key = ButtonName(9, input);
     return key.empty() ? "Entregar" : key + ": entregar";
 }
 

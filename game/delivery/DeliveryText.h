@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+namespace kal {
+class InputManager;
+}
 
 namespace kal::delivery {
 
@@ -38,11 +41,11 @@ std::string DistanceText(float units);
 // An arrow pointing at the address as seen from the rider: 0 ahead, 90 right, -90 left.
 std::string DirectionArrow(float degrees);
 
-// The name of the key or control that presses logical button `button` (1..20) for the input
-// source `inputType` (InputManager's codes): "Shift" for button 9 on the keyboard, the
-// controller's button name with a pad, the on-screen label with touch. Empty when unknown.
-std::string ButtonName(int button, std::optional<int> inputType);
+// The name of the key or control that presses logical button `button` (1..20) with the active
+// input source: the input service's name for the keyboard and the controller ("Shift", "✕"),
+// the on-screen button's label with touch ("Buzina"). Empty when unknown.
+std::string ButtonName(int button, const InputManager* input);
 // The hand-over prompt, "Shift: entregar" on the keyboard.
-std::string HandOverPrompt(std::optional<int> inputType);
+std::string HandOverPrompt(const InputManager* input);
 
 }  // namespace kal::delivery

@@ -97,27 +97,32 @@ TEST_F(DeliveryPanelsTest, ThePromptNamesTheHandOverKeyWithinFiveUnits) {
     Mount();
     Step();
     auto promptShown = [&] { return ViewShown("DeliveryAdress/Prompt"); };
+    in->inputType = InputManager::kJoystick;
+    const std::string pad = in->ButtonName(9);
+    ASSERT_FALSE(pad.empty());
+    EXPECT_EQ(pad.find("joystick"), std::string::npos) << "what the pad prints on it: " << pad;
     struct Case {
         const char* what;
         int source;
         float z;
-        const char* prompt;  // null: no prompt
+        std::string prompt;  // empty: no prompt
     };
     const Case cases[] = {
-        {"keyboard, 6 units away", InputManager::kKeyboard, 24, nullptr},
+        {"keyboard, 6 units away", InputManager::kKeyboard, 24, ""},
         {"keyboard, 5 units away", InputManager::kKeyboard, 25, "Shift: entregar"},
-        {"controller, at the door", InputManager::kJoystick, 29, "joystick button 6: entregar"},
+        {"controller, at the door", InputManager::kJoystick, 29, pad + ": entregar"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         in->inputType = c.source;
         MoveTo({0, 0.7f, c.z});
         Step();
-        EXPECT_EQ(promptShown(), c.prompt != nullptr);
-        if (c.prompt) {
+        EXPECT_EQ(promptShown(), !c.prompt.empty());
+        if (!c.prompt.empty()) {
             EXPECT_EQ(TextAt("DeliveryAdress/Prompt/Text"), c.prompt);
         }
     }
+    in->inputType = InputManager::kKeyboard;
     Press(9);
     Step();
     EXPECT_FALSE(promptShown()) << "gone once the hand-over runs";

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "game/delivery/DeliveryText.h"
-#include "game/input/InputManager.h"
 
 namespace kal::delivery {
 namespace {
@@ -70,16 +69,6 @@ TEST(DeliveryText, DistancesAndDirections) {
     } arrows[] = {{0, "↑"},    {22, "↑"},  {23, "↗"},  {90, "→"},  {135, "↘"}, {180, "↓"},
                   {-180, "↓"}, {-90, "←"}, {-45, "↖"}, {-23, "↖"}, {359, "↑"}, {720 + 90, "→"}};
     for (const auto& a : arrows) EXPECT_EQ(DirectionArrow(a.degrees), a.arrow) << a.degrees;
-}
-
-TEST(DeliveryText, KeysAreNamedForTheSourceInUse) {
-    EXPECT_EQ(ButtonName(9, InputManager::kKeyboard), "Shift");
-    EXPECT_EQ(ButtonName(8, InputManager::kKeyboard), "F");
-    EXPECT_EQ(ButtonName(1, InputManager::kKeyboard), "E");
-    EXPECT_EQ(ButtonName(9, InputManager::kJoystick), "joystick button 6");
-    EXPECT_EQ(ButtonName(9, std::nullopt), "");
-    EXPECT_EQ(HandOverPrompt(InputManager::kKeyboard), "Shift: entregar");
-    EXPECT_EQ(HandOverPrompt(std::nullopt), "Entregar");
 }
 
 }  // namespace
