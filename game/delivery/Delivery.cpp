@@ -142,6 +142,10 @@ void Delivery::Waiting(float dt) {
             if (waitFinishDeliveryTime >= kControlBack) SetCurrentVehicleControl(true);
             return;
         }
+        if (!CurrentJob()) {
+            waitFinishDelivery = false;
+            return;
+        }
         DeliveryClass& job = deliveries[static_cast<size_t>(currentDelivery)];
         job.value = deliveryValue;
         if (job.adress) lastVisitedAdresses.push_back(job.adress->name);
