@@ -103,6 +103,7 @@ void ProfilePanel::Continue() {
 }
 
 void ProfilePanel::InvokeContinue() {
+    if (SystemManager* manager = systemManager.Get()) manager->CancelInvoke("EnableProfilePanel");
     SetControl(true);
     if (GameObject* view = deliveryAdressPanel.Get()) view->SetActive(true);
     invokeContinue = false;
