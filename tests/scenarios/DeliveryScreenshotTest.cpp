@@ -53,7 +53,7 @@ public:
         world.AddModule(input.get());
         ui = std::make_unique<UiModule>(world, UiModule::Options{.draw = true, .readDevices = true});
         world.AddModule(ui.get());
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         if (!render) return;
 
         Clock::SetSource([hour] { return LocalTime{2026, 7, 10, hour, 0, 0}; });
@@ -78,7 +78,7 @@ public:
     }
     ~DeliveryView() {
         world.DestroyAll();
-        for (EngineModule* m : std::initializer_list<EngineModule*>{render.get(), ui.get(), input.get()})
+        for (EngineModule* m : std::initializer_list<EngineModule*>{ui.get(), input.get()})
             if (m) world.RemoveModule(m);
         Clock::SetSource({});
         Random::SetSource({});
@@ -134,10 +134,16 @@ public:
         InputInject::KeyUp(key);
         Step();
     }
+    // Draws the frame the last step left (only the frames looked at are drawn).
+    FramePixels Frame() {
+        render->Render();
+        return render->ReadPixels();
+    }
     FramePixels Shot(const std::string& name) {
+        FramePixels f = Frame();
         std::string error;
         EXPECT_TRUE(render->WriteScreenshot((dir / (name + ".png")).string(), error)) << error;
-        return render->ReadPixels();
+        return f;
     }
 
     test::TempDir temp;
@@ -172,7 +178,7 @@ bool CardShown(const FramePixels& f) { return Near(f.At(13, 70), Constants::C1()
 TEST(DeliveryScreenshot, TheCardWhileRidingTheHandOverTheStatementAndTheCountdown) {
     DeliveryView view(12);
     if (!view.opened) return;
-    const FramePixels before = view.render->ReadPixels();
+    const FramePixels before = view.Frame();
     EXPECT_FALSE(CardShown(before)) << "no card before the ride";
     view.Mount();
     ASSERT_TRUE(view.tour->startDelivery);

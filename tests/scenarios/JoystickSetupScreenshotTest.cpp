@@ -48,7 +48,7 @@ public:
         world.AddModule(input.get());
         ui = std::make_unique<UiModule>(world, UiModule::Options{.draw = true, .readDevices = true});
         world.AddModule(ui.get());
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         if (!render) return;
 
         GameObject* cam = world.CreateObject("Main Camera");
@@ -74,12 +74,12 @@ public:
     }
     ~SetupView() {
         world.DestroyAll();
-        for (EngineModule* m : std::initializer_list<EngineModule*>{render.get(), ui.get(), input.get()})
+        for (EngineModule* m : std::initializer_list<EngineModule*>{ui.get(), input.get()})
             if (m) world.RemoveModule(m);
         InputInject::ResetAll();
         log::SetQuiet(false);
     }
-    // Every frame is drawn: long waits take a few long frames.
+    // Only Shot draws a frame; long waits take a few long frames all the same.
     void Step(int frames, float frameTime = 1.0f / 60.0f) {
         for (int i = 0; i < frames; ++i) world.Step(frameTime);
     }
@@ -106,6 +106,7 @@ public:
     }
     void Shot(const std::filesystem::path& dir, const char* name) {
         Step(1);
+        render->Render();
         std::string error;
         EXPECT_TRUE(render->WriteScreenshot((dir / name).string(), error)) << error;
     }

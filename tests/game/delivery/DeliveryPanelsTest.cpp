@@ -1,5 +1,7 @@
 // The delivery panel's views on a test vehicle: the card's guidance and prompt, the statement
 // that settles a tour all or nothing, the restart countdown, and the views staying one at a time.
+//
+// Sections: the card · the statement · the restart · mended paths · the templates
 #include <gtest/gtest.h>
 
 #include <filesystem>

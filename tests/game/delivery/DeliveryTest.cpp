@@ -1,5 +1,8 @@
 // The delivery job engine on a test vehicle: making tours, the hand-over at the address, the
 // timer, dismounting in the middle of a tour, time running out, no addresses at all.
+//
+// Sections: making a tour · the hand-over · leaving the vehicle and time running out · no addresses ·
+// the vehicle's own reset
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,5 +1,7 @@
 // The controller source on an injected controller: the binding kinds, the defaults, Refresh, and
 // the hold that shows and hides the setup screen.
+//
+// Sections: names for prompts · a real pad through SDL
 #include <functional>
 #include <memory>
 
