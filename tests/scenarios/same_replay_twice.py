@@ -2,13 +2,15 @@
 """The game is deterministic: the same replay played twice gives byte-identical scene dumps and
 save files.
 
-    same_replay_twice.py PROGRAM REPLAY WORKDIR
+    same_replay_twice.py PROGRAM REPLAY WORKDIR [MIDWAY_SECONDS]
 
 Each run is a separate process on a fresh data directory, headless (fixed frame time), at the
-same clock and random seed, and stops one second after the replay's last event. The two runs go
-side by side. Besides the comparison, the end of the replay must still be what it was recorded
-for (the delivery motorbike ridden up the avenue): otherwise the game has changed under the
-replay, which then proves little, and it must be recorded again (see REPLAY's first lines).
+same clock and random seed, and stops one second after the replay's last event; with
+MIDWAY_SECONDS a second pair of runs stops there, in the middle of the ride, while the delivery
+tour (made from random numbers) is on screen. All runs go side by side. Besides the comparison,
+the replay must still do what it was recorded for (the delivery motorbike ridden up the avenue
+on a tour): otherwise the game has changed under it, the comparison proves little, and it must be
+recorded again (see REPLAY's first lines).
 """
 import json
 import os
@@ -63,46 +65,62 @@ def find_object(objects, name):
     return None
 
 
-def main():
-    program, replay, work = sys.argv[1:4]
-    frames = str(int((last_event_time(replay) + 1) * FRAME_RATE))
-    shutil.rmtree(work, ignore_errors=True)
-    runs = []
-    for n in (1, 2):
-        folder = os.path.join(work, f"run{n}")
-        os.makedirs(os.path.join(folder, "data"))
-        command = [program, "--headless", "--frames", frames, "--now", NOW, "--seed", SEED, "--replay", replay,
-                   "--data-dir", os.path.join(folder, "data"), "--dump-scene", os.path.join(folder, "scene.json")]
-        log = open(os.path.join(folder, "log.txt"), "w")
-        runs.append((folder, subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT), log))
-    failed = False
-    for folder, process, log in runs:
-        if process.wait() != 0:
-            log.close()
-            print(f"{folder}: the program exited with {process.returncode}:\n" + open(log.name).read())
-            failed = True
-    if failed:
-        return 1
+def start(program, replay, folder, frames):
+    os.makedirs(os.path.join(folder, "data"))
+    command = [program, "--headless", "--frames", str(frames), "--now", NOW, "--seed", SEED, "--replay", replay,
+               "--data-dir", os.path.join(folder, "data"), "--dump-scene", os.path.join(folder, "scene.json")]
+    log = open(os.path.join(folder, "log.txt"), "w")
+    return subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT), log
 
-    files = ["scene.json", os.path.join("data", "Dados.qz")]
-    for f in files:
-        one, two = (open(os.path.join(work, run, f), "rb").read() for run in ("run1", "run2"))
+
+def compare(work, stop):
+    """Prints how the two runs stopped at `stop` differ; True when they do not."""
+    same = True
+    for f in ["scene.json", os.path.join("data", "Dados.qz")]:
+        one, two = (open(os.path.join(work, f"{stop}{n}", f), "rb").read() for n in (1, 2))
         if one == two:
             continue
-        print(f"the two runs wrote different {f} ({len(one)} and {len(two)} bytes)")
+        print(f"{stop}: the two runs wrote different {f} ({len(one)} and {len(two)} bytes)")
         if f.endswith(".json"):
             d = first_difference(json.loads(one), json.loads(two))
             if d:
                 print(f"first difference at {d[0]}: {json.dumps(d[1])[:200]} against {json.dumps(d[2])[:200]}")
-        failed = True
+        same = False
+    return same
 
-    scene = json.load(open(os.path.join(work, "run1", "scene.json")))
-    bike = find_object(scene["objects"], "MT001Delivery")
-    if scene["scene"] != "System" or not bike or bike["position"][2] < 49:
+
+def main():
+    program, replay, work = sys.argv[1:4]
+    stops = {"end": int((last_event_time(replay) + 1) * FRAME_RATE)}
+    if len(sys.argv) > 4:
+        stops["midway"] = int(float(sys.argv[4]) * FRAME_RATE)
+    shutil.rmtree(work, ignore_errors=True)
+    runs = [(f"{stop}{n}",) + start(program, replay, os.path.join(work, f"{stop}{n}"), frames)
+            for stop, frames in stops.items() for n in (1, 2)]
+    failed = False
+    for name, process, log in runs:
+        if process.wait() != 0:
+            log.close()
+            print(f"{name}: the program exited with {process.returncode}:\n" + open(log.name).read())
+            failed = True
+    if failed:
+        return 1
+    for stop in stops:
+        failed = not compare(work, stop) or failed
+
+    end = json.load(open(os.path.join(work, "end1", "scene.json")))
+    bike = find_object(end["objects"], "MT001Delivery")
+    if end["scene"] != "System" or not bike or bike["position"][2] < 49:
         print(f"the replay no longer ends with the delivery motorbike ridden up the avenue (scene "
-              f"\"{scene['scene']}\", bike at {bike and bike['position']}): the game changed under it; record it "
+              f"\"{end['scene']}\", bike at {bike and bike['position']}): the game changed under it; record it "
               f"again as its first lines say")
         failed = True
+    if "midway" in stops:
+        midway = json.load(open(os.path.join(work, "midway1", "scene.json")))
+        if not find_object(midway["objects"], "DeliveryPanel"):
+            print("midway through the replay no delivery tour is on screen: the game changed under it; record it "
+                  "again as its first lines say")
+            failed = True
     return 1 if failed else 0
 
 
