@@ -8,12 +8,14 @@
 #include "game/garage/GarageVehicle.h"
 #include "game/garage/GarageVehiclesPanel.h"
 #include "game/garage/GarageVehiclesPanelItem.h"
+#include "game/garage/PriceTag.h"
 #include "game/garage/ShopVehicle.h"
 #include "game/garage/ShopVehicleBuyPanel.h"
 #include "game/garage/ShopVehicleDeliveredPanel.h"
 #include "game/garage/ShopVehiclePanel.h"
 #include "game/garage/ShopVehiclePurchesedPanel.h"
 #include "game/garage/ShopVehicleTransactionPanel.h"
+#include "game/garage/SignText.h"
 
 namespace kal {
 
@@ -31,6 +33,8 @@ void RegisterGarageComponents() {
     RegisterComponent<ShopVehicleTransactionPanel>();
     RegisterComponent<ShopVehiclePurchesedPanel>();
     RegisterComponent<ShopVehicleDeliveredPanel>();
+    RegisterComponent<SignText>();
+    RegisterComponent<PriceTag>();
 }
 
 }  // namespace kal
