@@ -297,10 +297,12 @@ def sign(name, words, width, height, position, yaw, ink, paper, pixels=(512, 128
 
 # The garage in its own frame: the entrance faces -Z (the world loader turns it by 180 degrees, so
 # that it faces the yard and the player's start), the stand in the middle of the room.
-W, D, H = 3.2, 3.4, 3.2        # half width and half depth of the room, wall height
+W, D, H = 3.2, 3.4, 3.4        # half width and half depth of the room, wall height
 T = 0.2                        # wall thickness
-GATE_W, GATE_H = 2.1, 2.5      # half width and height of the entrance
-FASCIA = 4.9                   # the front wall rises to here, hiding the rolled-up gate
+# Half width and height of the entrance; tall enough for a walking capsule that lifts itself by its
+# step height under the rolled-up gate.
+GATE_W, GATE_H = 2.1, 2.8
+FASCIA = 5.6                   # the front wall rises to here, hiding the rolled-up gate
 FRONT = -D - T / 2             # the gate's plane
 SLATS = 11
 
@@ -393,7 +395,7 @@ def garage_models():
 
 def garage():
     closed_y = GATE_H / 2
-    open_y = closed_y + GATE_H - 0.25     # the bottom bar stays in sight under the lintel
+    open_y = closed_y + GATE_H - 0.12     # the bottom bar stays in sight under the lintel
     gate = {"name": "Gate", "children": [
         shutter("GateCollider", closed_y),
         {"name": "OpenTarget", "position": r3((0, open_y, FRONT))},
