@@ -153,15 +153,15 @@ def garage_row():
 def amount_row(name, y, label, label_path_image=False, value_image=False, big=False):
     """Label on the left half ("Panel/Text"), value on the right ("Panel (1)/Text (1)")."""
     size = 15 if big else 13
-    left = [node("Text", stretch(4), text(label, size, "MiddleLeft", bold=True))]
+    left = [node("Text", stretch(4), text(label, size - 1, "MiddleLeft", bold=True))]
     right = [node("Text (1)", stretch(4), text("", size + 1, "MiddleRight", bold=True))]
     if label_path_image:
         left.insert(0, node("Image", stretch(), image()))
     if value_image:
         right.insert(0, node("Image (1)", stretch(), image()))
     return node(name, rect((0, 1), (1, 1), (0.5, 1), (0, y), (0, 28 if big else 24)), children=[
-        node("Panel", rect((0, 0), (0.55, 1), (0, 0.5), size=(-2, 0)), children=left),
-        node("Panel (1)", rect((0.55, 0), (1, 1), (1, 0.5), size=(-2, 0)), children=right)])
+        node("Panel", rect((0, 0), (0.6, 1), (0, 0.5), size=(-2, 0)), children=left),
+        node("Panel (1)", rect((0.6, 0), (1, 1), (1, 0.5), size=(-2, 0)), children=right)])
 
 
 def buy_page():
@@ -211,9 +211,9 @@ def purchased_page():
             node("Image", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), size=(200, 112.5)), image())]),
         node("Text", rect((0, 1), (1, 1), (0.5, 1), (0, -164), (-20, 60)),
              text("Parabéns! Suba no seu veículo aqui mesmo, ou vá embora: ele espera por você na garagem.", 11)),
-        button("Share", rect((0, 0), (0, 0), (0, 0), (10, 10), (100, 32)), "Compartilhar", "Purchased",
-               "ShopVehiclePurchesedPanel", "Share", size=13),
-        button("Exit", rect((1, 0), (1, 0), (1, 0), (-10, 10), (100, 32)), "Sair", "Purchased",
+        button("Share", rect((0, 0), (0, 0), (0, 0), (10, 10), (104, 32)), "Compartilhar", "Purchased",
+               "ShopVehiclePurchesedPanel", "Share", size=12),
+        button("Exit", rect((1, 0), (1, 0), (1, 0), (-10, 10), (96, 32)), "Sair", "Purchased",
                "ShopVehiclePurchesedPanel", "Exit"),
     ], active=False)
 
@@ -283,12 +283,13 @@ def solid(name, x0, x1, y0, y1, z0, z1):
             "components": [{"type": "BoxCollider", "size": r3((x1 - x0, y1 - y0, z1 - z0))}]}
 
 
-def sign(name, words, width, height, position, yaw, ink, paper, pixels=(512, 128)):
-    """Lettering on a flat board facing along the object's -Z turned by `yaw` (a plane stood up)."""
+def sign(name, words, width, height, position, yaw, ink, paper, pixels=(512, 128), lit=True):
+    """Lettering on a flat board facing along the object's -Z turned by `yaw` (a plane stood up).
+    A lit sign shines by itself (unlit), so it reads at night too."""
     return {"name": name, "position": r3(position),
             "components": [{"type": "MeshFilter", "parts": [part("plane", (width / 10.0, 1, height / 10.0), (0, 0, 0),
                                                                  (-90, yaw, 0))]},
-                           {"type": "MeshRenderer", "materials": [mat(name, (1, 1, 1, 1))]},
+                           {"type": "MeshRenderer", "materials": [mat(name, (1, 1, 1, 1), unlit=lit)]},
                            {"type": "SignText", "text": words, "pixelWidth": pixels[0], "pixelHeight": pixels[1],
                             "textColor": list(ink), "backColor": list(paper)}]}
 
@@ -307,21 +308,32 @@ FRONT = -D - T / 2             # the gate's plane
 SLATS = 11
 
 M_WALL = mat("GaragemParede", (0.93, 0.89, 0.80))
-M_INNER = mat("GaragemParedeInterna", (0.97, 0.96, 0.92))
-M_FLOOR = mat("GaragemPiso", (0.62, 0.63, 0.64))
+# The room is lit by its own lamps: its inner faces shine by themselves, so it reads as lit in any
+# light, and most of all at night.
+M_INNER = mat("GaragemParedeInterna", (0.90, 0.88, 0.82), unlit=True)
+M_INNER_BACK = mat("GaragemFundo", (0.95, 0.93, 0.87), unlit=True)
+M_CEILING = mat("GaragemForro", (0.80, 0.80, 0.78), unlit=True)
+M_FLOOR = mat("GaragemPiso", (0.56, 0.57, 0.58), unlit=True)
 M_ROOF = mat("GaragemLaje", (0.50, 0.48, 0.46))
 M_TRIM = mat("GaragemFaixa", (0.36, 0.40, 0.46))
 M_LINE = mat("GaragemVaga", (0.96, 0.78, 0.12))
 M_STOP = mat("GaragemBatente", (0.22, 0.22, 0.24))
-M_LAMP = mat("GaragemLuminaria", (1.0, 0.97, 0.86), unlit=True)
+M_LAMP = mat("GaragemLuminaria", (1.0, 0.98, 0.9), unlit=True)
 M_GLOW = mat("GaragemLuz", (1.0, 0.93, 0.72, 0.35), "pictures/city/Halo.png", unlit=True, transparent=True)
 M_SHUTTER = mat("GaragemPortao", (0.70, 0.73, 0.77))
 M_SHUTTER_LINE = mat("GaragemPortaoFrisos", (0.52, 0.55, 0.60))
 M_RAIL = mat("GaragemTrilho", (0.30, 0.31, 0.33))
+M_WOOD = mat("GaragemBancada", (0.50, 0.34, 0.20))
+M_TOOLS = mat("GaragemPainel", (0.25, 0.42, 0.30))
+M_TYRE = mat("GaragemPneu", (0.08, 0.08, 0.09))
+M_DRUM = mat("GaragemTambor", (0.75, 0.16, 0.12))
+
+# The workbench along the left wall (seen from the entrance) and the tyres and drum in the far
+# right corner: clear of the spot and its reach.
+BENCH = (W - 0.65, W, 0, 0.9, 0.9, 2.9)
 
 
 def garage_building():
-    y1 = H + 0.02
     walls = [
         box(-W - T, W + T, 0, H, D, D + T),                        # back
         box(-W - T, -W, 0, H, -D - T, D + T),                      # sides
@@ -334,18 +346,19 @@ def garage_building():
         box(GATE_W + 0.12, W + T, 0, H, FRONT + 0.04, FRONT + T / 2),
         box(-W - T - 0.05, W + T + 0.05, H, H + 0.25, -D + 0.05, D + T + 0.05, slot=3),  # roof slab
         box(-W - T - 0.08, W + T + 0.08, FASCIA, FASCIA + 0.18, FRONT - 0.2, FRONT + T / 2 + 0.05, slot=3),
-        # A dark band along the base and the gate's rails either side of the opening.
-        box(-W - T - 0.01, W + T + 0.01, 0, 0.35, D + T - 0.01, D + T + 0.01, slot=4),
-        box(-GATE_W - 0.12, -GATE_W, 0, GATE_H, FRONT - 0.06, FRONT + 0.06, slot=7),
-        box(GATE_W, GATE_W + 0.12, 0, GATE_H, FRONT - 0.06, FRONT + 0.06, slot=7),
+        # A dark band along the base, the gate's rails either side of the opening and a ledge
+        # under the sign.
+        box(-W - T - 0.02, W + T + 0.02, 0, 0.4, D + T, D + T + 0.02, slot=4),
+        box(-W - T - 0.02, -W - T, 0, 0.4, FRONT - T / 2 - 0.08, D + T + 0.02, slot=4),
+        box(W + T, W + T + 0.02, 0, 0.4, FRONT - T / 2 - 0.08, D + T + 0.02, slot=4),
+        box(-W - T - 0.02, -GATE_W - 0.12, 0, 0.4, FRONT - T / 2 - 0.08, FRONT - T / 2 - 0.06, slot=4),
+        box(GATE_W + 0.12, W + T + 0.02, 0, 0.4, FRONT - T / 2 - 0.08, FRONT - T / 2 - 0.06, slot=4),
+        box(-GATE_W - 0.12, -GATE_W, 0, GATE_H, FRONT - 0.07, FRONT + 0.06, slot=7),
+        box(GATE_W, GATE_W + 0.12, 0, GATE_H, FRONT - 0.07, FRONT + 0.06, slot=7),
+        box(-GATE_W - 0.3, GATE_W + 0.3, GATE_H + 0.02, GATE_H + 0.14, FRONT - T / 2 - 0.3, FRONT - T / 2, slot=3),
     ]
-    # Inside: floor, the walls' light inner faces, the marked spot with a wheel stop, ceiling lamps.
-    inside = [
-        box(-W, W, 0, 0.02, -D - T / 2, D, slot=2),
-        box(-W + 0.01, W - 0.01, 0.02, H, D - 0.02, D - 0.01, slot=1),
-        box(-W, -W + 0.01, 0.02, H, -D, D, slot=1),
-        box(W - 0.01, W, 0.02, H, -D, D, slot=1),
-    ]
+    # Inside: floor, the marked spot with a wheel stop, the workbench, tyres and a drum.
+    inside = [box(-W, W, 0, 0.02, -D - T / 2, D, slot=2)]
     sx, sz, z0 = 1.4, 2.5, 0.3
     line = 0.08
     inside += [box(-sx, -sx + line, 0.02, 0.03, z0 - sz, z0 + sz, slot=5),
@@ -356,19 +369,41 @@ def garage_building():
         # Short stripes across the open end of the spot.
         x = -sx + 0.45 + k * 0.75
         inside.append(part("box", (0.08, 0.01, 0.5), (x, 0.025, z0 - sz + 0.25), (0, 35, 0), slot=5))
-    materials = [M_WALL, M_INNER, M_FLOOR, M_ROOF, M_TRIM, M_LINE, M_STOP, M_RAIL]
-    lamps = [box(-0.5, 0.5, H - 0.06, H - 0.01, zz - 0.12, zz + 0.12) for zz in (-1.6, 0.3, 2.2)]
-    glow = [part("plane", (0.32, 1, 0.32), (0, 0.035, zz)) for zz in (-1.6, 0.3, 2.2)]
+    bx0, bx1, by0, by1, bz0, bz1 = BENCH
+    inside += [box(bx0, bx1, by1 - 0.06, by1, bz0, bz1, slot=8),
+               box(bx0 + 0.05, bx0 + 0.12, by0, by1 - 0.06, bz0 + 0.05, bz0 + 0.12, slot=8),
+               box(bx0 + 0.05, bx0 + 0.12, by0, by1 - 0.06, bz1 - 0.12, bz1 - 0.05, slot=8),
+               box(bx0 + 0.1, bx1, 0.25, 0.3, bz0 + 0.1, bz1 - 0.1, slot=8),
+               box(W - 0.03, W - 0.01, 1.25, 2.2, bz0 + 0.1, bz1 - 0.1, slot=9)]
+    for k in range(3):
+        inside.append(part("cylinder", (0.62, 0.2, 0.62), (-W + 0.45, 0.1 + k * 0.21, D - 0.45), slot=10))
+    inside.append(part("cylinder", (0.56, 0.88, 0.56), (-W + 1.2, 0.44, D - 0.4), slot=11))
+    materials = [M_WALL, M_INNER, M_FLOOR, M_ROOF, M_TRIM, M_LINE, M_STOP, M_RAIL, M_WOOD, M_TOOLS, M_TYRE, M_DRUM]
+    room = [box(-W, -W + 0.01, 0.02, H, -D, D),
+            box(W - 0.01, W, 0.02, H, -D, D),
+            box(-W, W, GATE_H, H, FRONT + T / 2, FRONT + T / 2 + 0.01),
+            box(-W, -GATE_W - 0.12, 0.02, GATE_H, FRONT + T / 2, FRONT + T / 2 + 0.01),
+            box(GATE_W + 0.12, W, 0.02, GATE_H, FRONT + T / 2, FRONT + T / 2 + 0.01)]
+    back = [box(-W + 0.01, W - 0.01, 0.02, H, D - 0.02, D - 0.01)]
+    ceiling = [box(-W, W, H - 0.02, H - 0.01, -D, D)]
+    lamps = [box(-0.6, 0.6, H - 0.08, H - 0.02, zz - 0.1, zz + 0.1) for zz in (-1.7, 0.3, 2.3)]
+    lamps.append(box(-0.35, 0.35, GATE_H + 0.3, GATE_H + 0.38, FRONT - T / 2 - 0.4, FRONT - T / 2))
+    glow = [part("plane", (0.34, 1, 0.34), (0, 0.035, zz)) for zz in (-1.7, 0.3, 2.3)]
     colliders = [solid("ParedeFundo", -W - T, W + T, 0, H, D, D + T),
                  solid("ParedeEsquerda", -W - T, -W, 0, H, -D - T, D + T),
                  solid("ParedeDireita", W, W + T, 0, H, -D - T, D + T),
                  solid("FrenteEsquerda", -W - T, -GATE_W, 0, FASCIA, FRONT - T / 2, FRONT + T / 2),
                  solid("FrenteDireita", GATE_W, W + T, 0, FASCIA, FRONT - T / 2, FRONT + T / 2),
                  solid("FrenteAlto", -GATE_W, GATE_W, GATE_H, FASCIA, FRONT - T / 2, FRONT + T / 2),
-                 solid("Laje", -W - T, W + T, H, H + 0.25, -D - T, D + T)]
-    garagem = sign("Letreiro", "Garagem", 4.6, 1.1, (0, (GATE_H + FASCIA) / 2 + 0.1, FRONT - T / 2 - 0.08), 0,
-                   (1, 0.96, 0.86, 1), (0.2, 0.3, 0.45, 1))
+                 solid("Laje", -W - T, W + T, H, H + 0.25, -D - T, D + T),
+                 solid("Bancada", bx0, bx1, by0, by1, bz0, bz1),
+                 solid("Pneus", -W, -W + 1.55, 0, 0.9, D - 0.8, D)]
+    garagem = sign("Letreiro", "Garagem", 4.6, 1.1, (0, (GATE_H + FASCIA) / 2 + 0.15, FRONT - T / 2 - 0.08), 0,
+                   (1, 0.96, 0.86, 1), (0.16, 0.27, 0.45, 1))
     return [visual("Predio", walls + inside, materials, static=True),
+            visual("Sala", room, [M_INNER], static=True),
+            visual("SalaFundo", back, [M_INNER_BACK], static=True),
+            visual("Forro", ceiling, [M_CEILING], static=True),
             visual("Luminarias", lamps, [M_LAMP], static=True),
             visual("Luz", glow, [M_GLOW], static=True),
             {"name": "Paredes", "children": colliders},

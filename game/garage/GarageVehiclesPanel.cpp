@@ -35,6 +35,17 @@ void GarageVehiclesPanel::Awake() {
     if (GameObject* stand = GameObject::Find("Vehicle")) garageVehicle = stand->GetComponent<GarageVehicle>();
     if (GameObject* p = GameObject::Find("Player")) player = p->GetComponent<Player>();
     if (GameObject* im = GameObject::Find("InputManager")) inputManager = im->GetComponent<InputManager>();
+    ShowHint();
+}
+
+// The template's hint is the touch one; keys and controllers get their own.
+void GarageVehiclesPanel::ShowHint() {
+    const InputManager* input = inputManager.Get();
+    Text* hint = garage::TextAt(*transform, "Panel/Hint");
+    if (!input || !input->inputType || !hint) return;
+    if (*input->inputType == InputManager::kKeyboard) hint->text = "W e S escolhem o veículo, F sai com ele, E fecha.";
+    else if (*input->inputType == InputManager::kJoystick)
+        hint->text = "Escolha o veículo e confirme para sair com ele.";
 }
 
 void GarageVehiclesPanel::OnEnable() {

@@ -48,6 +48,7 @@ public:
 
 private:
     int DisplayedIndex() const;
+    void ShowHint();
     void SetPlayerControl(bool on);
 };
 

@@ -11,8 +11,10 @@
 #include <set>
 #include <string>
 
+#include "engine/render/Overlay.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/UiModule.h"
 #include "game/common/Vehicle.h"
 #include "game/vehicles/Player.h"
 #include "tests/scenarios/ShellFixture.h"
@@ -31,7 +33,6 @@ protected:
 
     void TearDown() override {
         InputInject::ResetAll();
-        if (render && game) game->world().RemoveModule(render.get());
         render.reset();
         ShellScenario::TearDown();
     }
@@ -161,14 +162,28 @@ protected:
     // The purchase panel's objects, by path below "SystemManager/ShopVehiclePanel".
     static std::string Buy(const std::string& path) { return "SystemManager/ShopVehiclePanel/Buy/" + path; }
 
+    // A hidden window for pictures; it draws only the frames that Shot takes.
     void OpenRenderer() {
-        render = OpenTestRenderer(game->world());
-        if (render) game->Step(2);
+        render = std::make_unique<RenderModule>(
+            RenderOptions{.windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
+        std::string error;
+        if (!render->Open(error)) {
+            ADD_FAILURE() << "no renderer: " << error;
+            render.reset();
+        }
+        Screen::SetResolution(640, 360, false);
     }
-    // A picture of the frame for a person to look at; checks that it is a drawn scene.
+    // A picture of the next frame, the panels included, for a person to look at; checks that it is
+    // a drawn scene.
     void Shot(const std::string& name) {
         if (!render) return;
+        game->world().AddModule(render.get());
+        const int ui = AddOverlayPass([](int w, int h) {
+            if (UiModule* m = UiModule::Current()) m->Draw(w, h);
+        });
         game->Step();
+        RemoveOverlayPass(ui);
+        game->world().RemoveModule(render.get());
         std::string error;
         EXPECT_TRUE(render->WriteScreenshot((ShotDir(*dataDir) / (name + ".png")).string(), error)) << error;
         const FramePixels frame = render->ReadPixels();

@@ -130,7 +130,7 @@ TEST_F(GarageVisit, FirstVisitListChoosingLeavingAndTakingAVehicle) {
     EXPECT_EQ(Shown(), "") << "the spot stays empty until the gate opens again";
 
     // Ride out into the yard: the gate closes behind the vehicle and the stand goes to sleep.
-    ASSERT_TRUE(RideTo(bike, {49, 0, 27}, 1.5f, 20, 3));
+    ASSERT_TRUE(RideTo(bike, {49, 0, 25}, 1.5f, 20, 4));
     ASSERT_TRUE(game->StepUntil([&] { return !Stand() && !GateMoving(); }, 12)) << "the gate shuts behind";
     EXPECT_NEAR(LeafHeight(), closed, 0.02f);
     EXPECT_TRUE(GameObject::Find("MT2")) << "a vehicle taken out belongs to the world";
