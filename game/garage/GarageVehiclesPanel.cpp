@@ -32,7 +32,10 @@ void GarageVehiclesPanel::Awake() {
     const Color c1 = Constants::C1(), c2 = Constants::C2();
     garage::Colour(*transform, "Panel", c1);
     for (const char* path : {"Panel/Panel", "Panel/Panel/Scroll", "Panel/Exit"}) garage::Colour(*transform, path, c2);
-    if (GameObject* stand = GameObject::Find("Vehicle")) garageVehicle = stand->GetComponent<GarageVehicle>();
+    // The stand is the object "Vehicle" with a GarageVehicle (other objects, an advert's picture
+    // among them, may bear that name too).
+    for (GarageVehicle* stand : gameObject->world->FindObjectsOfType<GarageVehicle>())
+        if (stand->Name() == "Vehicle") garageVehicle = stand;
     if (GameObject* p = GameObject::Find("Player")) player = p->GetComponent<Player>();
     if (GameObject* im = GameObject::Find("InputManager")) inputManager = im->GetComponent<InputManager>();
     ShowHint();
