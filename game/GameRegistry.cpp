@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "game/delivery/DeliveryComponents.h"
 #include "game/garage/GarageComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/save/Database.h"
@@ -16,6 +17,7 @@ void RegisterGameComponents() {
     RegisterSaveDataComponents();
     RegisterVehicleComponents();
     RegisterGarageComponents();
+    RegisterDeliveryComponents();
     RegisterWorldComponents();
 }
 
