@@ -1,7 +1,8 @@
 // Shared set-up of the garage and shop scenarios: a returning player's save, the world loaded
-// through the menu and the loader, and a player who walks, rides and presses keys as a person at
-// the keyboard does ("f" is button 8, "e" button 1, "w" and "s" buttons 13 and 14 in the garage
-// list). Pictures go to $KAL_SHOT_DIR (or a temporary directory) when a test opens the renderer.
+// through the menu and the loader, the delivery scenarios' helpers for earning the money, and a
+// player who walks, rides and presses keys as a person at the keyboard does ("f" is button 8, "e" button 1, "w" and "s"
+// buttons 13 and 14 in the garage list). Pictures go to $KAL_SHOT_DIR (or a temporary directory) when a test opens the
+// renderer.
 #pragma once
 
 #include <cmath>
@@ -17,12 +18,12 @@
 #include "engine/ui/UiModule.h"
 #include "game/common/Vehicle.h"
 #include "game/vehicles/Player.h"
-#include "tests/scenarios/ShellFixture.h"
+#include "tests/scenarios/DeliveryFixture.h"
 #include "tests/scenarios/ShotSupport.h"
 
 namespace kal::test {
 
-class GarageScenario : public ShellScenario {
+class GarageScenario : public DeliveryScenario {
 protected:
     // Places in the world, from the world loader's table and the garage template.
     static constexpr Vec3 kGarageRoot{49, 0, 13};
@@ -34,7 +35,7 @@ protected:
     void TearDown() override {
         InputInject::ResetAll();
         render.reset();
-        ShellScenario::TearDown();
+        DeliveryScenario::TearDown();
     }
 
     // A returning player (terms accepted, welcome seen) whose save the test adjusts, in the world.
@@ -150,6 +151,7 @@ protected:
         return arrived;
     }
     // Holds "f" until the ridden vehicle lets the rider off.
+    using DeliveryScenario::GetOff;
     bool GetOff(GameObject* vehicle) {
         Vehicle* v = Vehicle::Of(vehicle);
         InputInject::KeyDown("f");

@@ -219,5 +219,64 @@ TEST_F(ShopVisit, ATaxWithAFractionAndABalanceOneShort) {
         << "the stand's price tag";
 }
 
+// The whole loop: a delivery tour earns the rest of the money, the shop sells the motorbike, the
+// player walks away from it, and on the next run of the program it waits in the garage.
+TEST_F(ShopVisit, EarnOnATourBuyAndFindTheVehicleInTheGarageAfterARestart) {
+    EnterWorld([](Data& d) { d.money = 1825; });
+    Vehicle* bike = Bike("MT001Delivery");
+    ASSERT_TRUE(bike);
+    Delivery* tour = TourOf(bike);
+    ASSERT_TRUE(tour);
+    ScriptNextTour(Nearest(Pose(bike).Position(), 3));
+    GetOn(bike);
+    ASSERT_TRUE(tour->startDelivery);
+    for (int job = 0; job < 3; ++job) {
+        DeliverCurrentJob(bike);
+        if (job < 2) ASSERT_TRUE(game->StepUntil([&] { return tour->currentDelivery == job + 1; }, 4));
+    }
+    game->Step(2);
+    ASSERT_TRUE(Shown("SystemManager/DeliveryPanel/DeliveryFinish")) << "the statement";
+    const int earned = Database::data.money - 1825;
+    EXPECT_EQ(earned, delivery::PayOf(3 * tour->deliveryValue));
+    ASSERT_GE(Database::data.money, 1900) << "enough for MT1 and its tax";
+    PressKey("e");
+    game->Advance(1);
+    ASSERT_TRUE(OnFoot()) << "the tour stopped, the rider on foot";
+
+    // To the shop along Avenida Brasil and the avenue, and buy.
+    ASSERT_TRUE(WalkTo({-3, 0, -25}, 0.8f, 30));
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, -25}, 0.8f, 40));
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, -40}, 0.8f, 10));
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, kStand1.z + 1.65f}, 0.15f, 10, false));
+    OpenPanel();
+    ASSERT_TRUE(BuyAvailable());
+    PressKey("f");
+    game->Advance(2.2);
+    ASSERT_EQ(Page(), "Purchased");
+    PressKey("e");
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, -25}, 0.8f, 20));
+    ASSERT_TRUE(WalkTo({kStand1.x + 35, 0, -25}, 0.8f, 20));
+    game->Step(3);
+    EXPECT_TRUE(Notice()) << "delivered to the garage";
+    EXPECT_EQ(ReadSave()->money, Database::data.money);
+
+    // The next run: the garage offers the motorbike.
+    RestartGame();
+    EXPECT_EQ(Database::data.money, 1825 + earned - 1900);
+    ASSERT_TRUE(WalkTo(kGateFront, 0.4f));
+    game->Step(5);
+    GameObject* stand = GameObject::Find("Vehicle");
+    ASSERT_TRUE(stand);
+    GameObject* shown = stand->GetComponent<GarageVehicle>()->currentMotorbike.Get();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->name, "MT1(Clone)");
+    ASSERT_TRUE(WalkTo(kSpotFront, 0.3f, 10, false));
+    game->Step(3);
+    PressKey("f");
+    PressKey("f");
+    EXPECT_TRUE(GameObject::Find("MT1")) << "and the player rides it";
+    EXPECT_FALSE(OnFoot());
+}
+
 }  // namespace
 }  // namespace kal::test
