@@ -17,6 +17,7 @@ void Garage::Awake() {
 }
 
 void Garage::Update() {
+    if (!player) player = garage::FindPlayer();
     const Player* p = player.Get();
     if (!p) return;
     if (glm::distance(transform->Position(), p->transform->Position()) <= kReach) return;

@@ -41,14 +41,15 @@ void GarageVehiclesPanel::Awake() {
     ShowHint();
 }
 
-// The template's hint is the touch one; keys and controllers get their own.
+// The template's hint is the touch one; keys and controllers name their own controls.
 void GarageVehiclesPanel::ShowHint() {
     const InputManager* input = inputManager.Get();
     Text* hint = garage::TextAt(*transform, "Panel/Hint");
-    if (!input || !input->inputType || !hint) return;
-    if (*input->inputType == InputManager::kKeyboard) hint->text = "W e S escolhem o veículo, F sai com ele, E fecha.";
-    else if (*input->inputType == InputManager::kJoystick)
-        hint->text = "Escolha o veículo e confirme para sair com ele.";
+    if (!input || !input->inputType || *input->inputType == InputManager::kTouch || !hint) return;
+    const std::string previous = input->ButtonName(13), next = input->ButtonName(14);
+    const std::string take = input->ButtonName(8), close = input->ButtonName(1);
+    if (previous.empty() || next.empty() || take.empty() || close.empty()) return;
+    hint->text = previous + " e " + next + " escolhem o veículo, " + take + " sai com ele, " + close + " fecha.";
 }
 
 void GarageVehiclesPanel::OnEnable() {
