@@ -468,7 +468,7 @@ def shop_stand(name, index):
     model = STOCK[index][0]
     car = index >= 4
     hw, hl = (1.2, 2.5) if car else (0.55, 1.2)
-    tag_x, tag_z = (hw + 0.45, hl - 0.4) if car else (hw + 0.42, 0.6)
+    tag_x, tag_z = (-(hw + 0.45), hl - 0.4) if car else (hw + 0.42, 0.6)
     plinth = visual("Tablado", [part("box", (2 * hw, 0.1, 2 * hl), (0, -0.05, 0)),
                                 part("box", (2 * hw + 0.04, 0.04, 2 * hl + 0.04), (0, -0.08, 0), slot=1)],
                     [M_PLINTH, M_PLINTH_EDGE])
@@ -478,7 +478,9 @@ def shop_stand(name, index):
                                   (256, 164)), name="Preco")]}
     tag["children"][1]["components"].append({"type": "PriceTag"})
     trigger = (2 * hw + 0.8, 2.0, 2 * hl + 0.6) if car else (1.8, 2.0, 2 * hl + 0.8)
-    body = (2 * hw - 0.2, 1.4, 2 * hl - 0.2)
+    # The stand-in body is the vehicle's own size (the largest of its models), which leaves room
+    # to ride out between the rows of stands.
+    body = (1.8, 1.3, 4.5) if car else (0.9, 1.4, 2.2)
     return {"name": name,
             "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 1, 0], "size": r3(trigger)},
                            {"type": "ShopVehicle", "motorbikeModel": model, "shopVehiclePanel": "ShopVehiclePanel",

@@ -125,6 +125,23 @@ protected:
         ReleaseAll();
     }
 
+    // From the avenue onto the shop's forecourt, west of the car stands and along the lane in front
+    // of the motorbikes, to the front of the stand at `stand`.
+    bool WalkOntoForecourt(const Vec3& stand) {
+        for (const Vec3& p : {Vec3(kLane, 0, -25), Vec3(kLane, 0, kRow), Vec3(stand.x, 0, kRow)})
+            if (!WalkTo(p, 0.3f, 40)) return false;
+        return WalkTo({stand.x, 0, stand.z + 1.65f}, 0.15f, 10, false);
+    }
+    // Back to the avenue the same way.
+    bool WalkOffForecourt() {
+        for (const Vec3& p :
+             {Vec3(PlayerObject()->transform.Position().x, 0, kRow), Vec3(kLane, 0, kRow), Vec3(kLane, 0, -25)})
+            if (!WalkTo(p, 0.3f, 40)) return false;
+        return true;
+    }
+    // The way past the car stands (west of them) and the lane between them and the motorbikes.
+    static constexpr float kLane = 64.5f, kRow = -43.1f;
+
     // Rides `vehicle` to `target` with throttle and steering, then brakes to rest.
     bool RideTo(GameObject* vehicle, const Vec3& target, float within = 1.0f, double maxSeconds = 30,
                 float throttleUntil = 4) {

@@ -54,7 +54,7 @@ TEST_F(GarageShots, TheGarageFromTheYardInsideAndItsList) {
 
 TEST_F(GarageShots, TheGarageAtNight) {
     At(21);
-    EnterWorld([](Data& d) { d.userMotorbikes = {{"MT3", 2, 3000}}; });
+    EnterWorld([](Data& d) { d.userMotorbikes = {{"CR2", 5, 7000}}; });
     OpenRenderer();
     ASSERT_TRUE(render);
     // Standing in the open gate's reach, a few steps back, looking into the lit room.
@@ -72,8 +72,7 @@ TEST_F(GarageShots, TheShopAndItsPanels) {
         ASSERT_TRUE(WalkTo(p, 0.8f, 40));
     Look({71, 1.5f, -46});
     Shot("ShopForecourt");
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -40}, 0.5f, 10));
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, kStand1.z + 1.65f}, 0.15f, 10, false));
+    ASSERT_TRUE(WalkOntoForecourt(kStand1));
     PressKey("f");
     game->Advance(0.6);
     Shot("ShopBuy");
@@ -83,7 +82,7 @@ TEST_F(GarageShots, TheShopAndItsPanels) {
     game->Advance(1.3);
     Shot("ShopPurchased");
     PressKey("e");
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -25}, 0.8f, 20));
+    ASSERT_TRUE(WalkOffForecourt());
     ASSERT_TRUE(WalkTo({kStand1.x + 35, 0, -25}, 0.8f, 20));
     game->Step(20);
     Shot("ShopDelivered");

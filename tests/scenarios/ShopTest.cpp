@@ -31,12 +31,12 @@ protected:
     }
 
     // From the start, round the garage, along Rua das Flores and Rua Santos Dumont, back along the
-    // avenue and onto the shop's forecourt, in front of the stand at `stand`.
+    // avenue, onto the shop's forecourt past the car stands and along the row of motorbikes, in
+    // front of the stand at `stand`.
     bool WalkToStand(const Vec3& stand) {
-        for (const Vec3& p : {Vec3(57, 0, 19), Vec3(57, 0, 5), Vec3(90, 0, 5), Vec3(90, 0, -25), Vec3(stand.x, 0, -25),
-                              Vec3(stand.x, 0, -40)})
+        for (const Vec3& p : {Vec3(57, 0, 19), Vec3(57, 0, 5), Vec3(90, 0, 5), Vec3(90, 0, -25)})
             if (!WalkTo(p, 0.8f, 40)) return false;
-        return WalkTo({stand.x, 0, stand.z + 1.65f}, 0.15f, 10, false);
+        return WalkOntoForecourt(stand);
     }
     // "f" at the stand: the panel opens and shows its buy page 0.1 s later.
     void OpenPanel() {
@@ -94,7 +94,9 @@ TEST_F(ShopVisit, BuyingWithExactlyTheTotalThenRidingTheVehicleAway) {
     GameObject* bike = GameObject::Find("MT1");
     ASSERT_TRUE(bike);
     ASSERT_EQ(Vehicle::Of(bike)->State(), 1) << "riding it";
-    ASSERT_TRUE(RideTo(bike, {kStand1.x, 0, -30}, 1.5f, 20, 2));
+    // Out along the lane in front of the motorbikes, past the car stands and up to the avenue.
+    ASSERT_TRUE(RideTo(bike, {kLane + 0.5f, 0, kRow}, 1.2f, 20, 3));
+    ASSERT_TRUE(RideTo(bike, {kLane, 0, -25}, 1.5f, 20, 2));
     ASSERT_TRUE(RideTo(bike, {kStand1.x + 34, 0, -25}, 1.5f, 20));
     game->Step(3);
     EXPECT_FALSE(GameObject::Find("ShopVehicle1")) << "the stand is gone";
@@ -113,8 +115,8 @@ TEST_F(ShopVisit, TwoPurchasesWalkingAwayThenBothInTheGarageAfterARestart) {
     ASSERT_EQ(Page(), "Purchased");
     PressKey("e");
     // Then MT1 at the next stand; bought later, yet first in the owned list (lower model).
-    ASSERT_TRUE(WalkTo({kStand4.x, 0, -42}, 0.3f, 5));
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -42}, 0.3f, 5));
+    ASSERT_TRUE(WalkTo({kStand4.x, 0, kRow}, 0.3f, 5));
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, kRow}, 0.3f, 5));
     ASSERT_TRUE(WalkTo({kStand1.x, 0, kStand1.z + 1.65f}, 0.15f, 5, false));
     OpenPanel();
     PressKey("f");
@@ -128,7 +130,7 @@ TEST_F(ShopVisit, TwoPurchasesWalkingAwayThenBothInTheGarageAfterARestart) {
 
     // Walking away: past 30 units from each stand its vehicle is delivered and the stand goes; the
     // second delivery while the notice shows changes its text.
-    ASSERT_TRUE(WalkTo({72, 0, -25}, 0.8f, 20));
+    ASSERT_TRUE(WalkOffForecourt());
     ASSERT_TRUE(WalkTo({100, 0, -25}, 0.8f, 20));
     game->Step(3);
     ASSERT_TRUE(Notice()) << "the delivery notice";
@@ -180,6 +182,7 @@ TEST_F(ShopVisit, AVehicleIsNeverPaidForTwice) {
     EXPECT_TRUE(GameObject::Find("ShopVehicle1")) << "the stand still stands";
 
     // Back at the stand: the panel opens, but the vehicle cannot be bought again.
+    ASSERT_TRUE(WalkTo({kStand1.x, 0, kRow}, 0.3f, 10, false));
     ASSERT_TRUE(WalkTo({kStand1.x, 0, kStand1.z + 1.65f}, 0.15f, 10, false));
     OpenPanel();
     ASSERT_EQ(Page(), "Buy");
@@ -245,16 +248,14 @@ TEST_F(ShopVisit, EarnOnATourBuyAndFindTheVehicleInTheGarageAfterARestart) {
 
     // To the shop along Avenida Brasil and the avenue, and buy.
     ASSERT_TRUE(WalkTo({-3, 0, -25}, 0.8f, 30));
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -25}, 0.8f, 40));
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -40}, 0.8f, 10));
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, kStand1.z + 1.65f}, 0.15f, 10, false));
+    ASSERT_TRUE(WalkOntoForecourt(kStand1));
     OpenPanel();
     ASSERT_TRUE(BuyAvailable());
     PressKey("f");
     game->Advance(2.2);
     ASSERT_EQ(Page(), "Purchased");
     PressKey("e");
-    ASSERT_TRUE(WalkTo({kStand1.x, 0, -25}, 0.8f, 20));
+    ASSERT_TRUE(WalkOffForecourt());
     ASSERT_TRUE(WalkTo({kStand1.x + 35, 0, -25}, 0.8f, 20));
     game->Step(3);
     EXPECT_TRUE(Notice()) << "delivered to the garage";

@@ -808,8 +808,9 @@ class City:
         z0, z1 = plot["z"]
         t, wh = 0.2, 1.0
         walls, paving = [], []
-        # The east wall stops short of the street, leaving a way out beside the drive.
-        for (a, b, c, d) in [(x0, x0 + t, z0, z1), (x0, x1, z1 - t, z1), (x1 - t, x1, z0 + 4, z1)]:
+        # The side walls stop short of the street: the pavement's width on the west, where the
+        # pavement runs on past the lot, and a way out beside the drive on the east.
+        for (a, b, c, d) in [(x0, x0 + t, z0 + self.pave, z1), (x0, x1, z1 - t, z1), (x1 - t, x1, z0 + 4, z1)]:
             walls.append(part("box", (b - a, wh, d - c), ((a + b) / 2 - ox, wh / 2, (c + d) / 2 - oz)))
             walls.append(part("box", (b - a + 0.1, 0.08, d - c + 0.1), ((a + b) / 2 - ox, wh + 0.04, (c + d) / 2 - oz),
                               slot=1))

@@ -83,7 +83,7 @@ void Frame(GameObject& vehicle) {
     }
     const Vec3 centre = (lo + hi) * 0.5f;
     const float radius = glm::length(hi - lo) * 0.5f;
-    const float distance = radius / std::sin(kFieldOfView * 0.5f * math::kDeg2Rad) * 0.7f;
+    const float distance = radius / std::sin(kFieldOfView * 0.5f * math::kDeg2Rad) * 0.78f;
     const Vec3 from = centre + glm::normalize(Vec3(1.0f, 0.32f, 1.15f)) * distance;
     Camera* cam = Camera::Main();
     cam->transform->SetPositionAndRotation(from, math::LookRotation(centre - from));

@@ -50,7 +50,7 @@ public:
     GarageWorld() {
         RegisterComponent<TouchMessages>();
         disk.AddTemplate(ReadAsset("templates/vehicles/Player.json"), "Player.json");
-        for (const char* name : {"MT1", "MT2", "MT3", "BCM1"})
+        for (const char* name : {"MT1", "MT2", "MT3", "BCM1", "CR1", "CR2", "CR3"})
             disk.AddTemplate(ReadAsset(std::string("templates/vehicles/") + name + ".json"),
                              std::string(name) + ".json");
         for (const char* name : {"GarageVehiclesPanelItem", "GarageVehiclesPanel", "ShopVehiclePanel",
