@@ -53,8 +53,9 @@ public:
         for (const char* name : {"MT1", "MT2", "MT3", "BCM1", "CR1", "CR2", "CR3"})
             disk.AddTemplate(ReadAsset(std::string("templates/vehicles/") + name + ".json"),
                              std::string(name) + ".json");
-        for (const char* name : {"GarageVehiclesPanelItem", "GarageVehiclesPanel", "ShopVehiclePanel",
-                                 "ShopVehicleDeliveredPanel", "Garage1", "ShopVehicle1", "ShopVehicle2"})
+        for (const char* name :
+             {"GarageVehiclesPanelItem", "GarageVehiclesPanel", "ShopVehiclePanel", "ShopVehicleDeliveredPanel",
+              "Garage1", "ShopVehicle1", "ShopVehicle2", "ShopVehicle5"})
             disk.AddTemplate(ReadAsset(std::string("templates/garage/") + name + ".json"), std::string(name) + ".json");
         h.world.SetAssets(&disk);
         systemManager = h.world.CreateObject("SystemManager");

@@ -80,6 +80,20 @@ TEST(ShopPriceTag, NameAndPriceLetteredOnTheSign) {
         for (int x : {0, 63}) EXPECT_EQ(lettered[(y * 64 + x) * 4], 255) << x << "," << y;
 }
 
+TEST(ShopCarStand, ShowsTheCarTurnedWithTheStandAtItsHeightWithItsCollidersOff) {
+    GarageWorld w;
+    GameObject* stand =
+        w.h.world.Instantiate(*w.disk.FindTemplate("ShopVehicle5"), {20, 0.1f, -30}, math::Euler(0, 30, 0));
+    w.Step(2);
+    const GameObject* car = stand->GetComponent<ShopVehicle>()->currentMotorbikeObj.Get();
+    ASSERT_TRUE(car);
+    EXPECT_EQ(car->name, "CR1") << "the stock record's plain name";
+    EXPECT_TRUE(car->CompareTag("Car"));
+    EXPECT_NEAR(glm::distance(car->transform.Position(), Vec3(20, 0.1f + 0.698f, -30)), 0, 1e-4f);
+    EXPECT_LT(math::Angle(car->transform.Forward(), stand->transform.Forward()), 0.01f);
+    for (BoxCollider* box : car->GetComponents<BoxCollider>()) EXPECT_FALSE(box->Enabled());
+}
+
 // A stand with its purchase panel, as the world loader and the stand make them.
 class ShopStand : public ::testing::Test {
 protected:
