@@ -126,4 +126,6 @@ void Rigidbody::MovePosition(const Vec3& position) {
     state->hasMoveTarget = true;
 }
 
+bool Rigidbody::IsSleeping() const { return state && !state->body->isActive(); }
+
 }  // namespace kal

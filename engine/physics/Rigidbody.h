@@ -63,6 +63,9 @@ class Rigidbody : public Component {
     // Kinematic: moves there during the next step, carrying what it pushes. Dynamic: teleports.
     void MovePosition(const Vec3& position);
 
+    // At rest and left out of the step until something touches or moves it.
+    bool IsSleeping() const;
+
     void OnEnable() override;
     void OnDisable() override;
 

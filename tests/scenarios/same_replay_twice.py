@@ -2,12 +2,12 @@
 """The game is deterministic: the same replay played twice gives byte-identical scene dumps and
 save files.
 
-    same_replay_twice.py PROGRAM REPLAY WORKDIR [MIDWAY_SECONDS]
+    same_replay_twice.py PROGRAM REPLAY WORKDIR [MIDWAY]
 
 Each run is a separate process on a fresh data directory, headless (fixed frame time), at the
-same clock and random seed, and stops one second after the replay's last event; with
-MIDWAY_SECONDS a second pair of runs stops there, in the middle of the ride, while the delivery
-tour (made from random numbers) is on screen. All runs go side by side. Besides the comparison,
+same clock and random seed, and stops one second after the replay's last event; with MIDWAY a
+second pair of runs stops that many seconds before the last event, in the middle of the ride,
+while the delivery tour (made from random numbers) is on screen. All runs go side by side. Besides the comparison,
 the replay must still do what it was recorded for (the delivery motorbike ridden up the avenue
 on a tour): otherwise the game has changed under it, the comparison proves little, and it must be
 recorded again (see REPLAY's first lines).
@@ -91,9 +91,10 @@ def compare(work, stop):
 
 def main():
     program, replay, work = sys.argv[1:4]
-    stops = {"end": int((last_event_time(replay) + 1) * FRAME_RATE)}
+    last = last_event_time(replay)
+    stops = {"end": int((last + 1) * FRAME_RATE)}
     if len(sys.argv) > 4:
-        stops["midway"] = int(float(sys.argv[4]) * FRAME_RATE)
+        stops["midway"] = int((last - float(sys.argv[4])) * FRAME_RATE)
     shutil.rmtree(work, ignore_errors=True)
     runs = [(f"{stop}{n}",) + start(program, replay, os.path.join(work, f"{stop}{n}"), frames)
             for stop, frames in stops.items() for n in (1, 2)]
