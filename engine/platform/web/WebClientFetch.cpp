@@ -60,7 +60,7 @@ bool HasScheme(const std::string& url, const char* scheme) {
 }
 
 bool InBrowser() {
-    return EM_ASM_INT({ return typeof XMLHttpRequest != = 'undefined' ? 1 : 0; }) != 0;
+    return EM_ASM_INT({ return typeof XMLHttpRequest == 'function' ? 1 : 0; }) != 0;
 }
 
 struct Pending {

@@ -13,7 +13,7 @@ void PersistData() {
 void OpenTab(const std::string& url) {
     EM_ASM(
         {
-            if (typeof window != = 'undefined') window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
+            if (typeof window == 'object') window.open(UTF8ToString($0), '_blank', 'noopener,noreferrer');
         },
         url.c_str());
 }
