@@ -6,6 +6,7 @@
 #include "game/world/ChristimasTree.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
+#include "game/world/Outdoor.h"
 
 namespace kal {
 
@@ -15,6 +16,7 @@ void RegisterWorldComponents() {
     RegisterComponent<BightLight>();
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
+    RegisterComponent<Outdoor>();
 }
 
 }  // namespace kal
