@@ -229,9 +229,8 @@ protected:
 
 TEST_F(Billboards, OfflineOnTheFirstStartTheBillboardStaysStillWithItsTemplatePictures) {
     GoOffline();
-    Outdoor* o = Place();
-    ASSERT_TRUE(o);
-    GameObject* root = o->gameObject;
+    Place();
+    GameObject* root = GameObject::Find("Outdoor(Clone)");
     ASSERT_TRUE(Settle([&] { return root->GetComponent<Outdoor>() == nullptr; }));
     Play(15);
     EXPECT_EQ(Face(0), "Outdoor");
@@ -482,8 +481,8 @@ TEST_F(Billboards, AFreshCatalogueTakesOverFromTheCachedOne) {
 TEST_F(Billboards, ThePrismsOfAUnitShareThePictureInSlicesAndShineAtNight) {
     Atmosphere::night = true;
     GoOffline();
-    Outdoor* o = Place();
-    GameObject* root = o->gameObject;
+    Place();  // it removes itself soon (offline), having prepared its prisms
+    GameObject* root = GameObject::Find("Outdoor(Clone)");
     auto uRange = [&](const char* path, int face) {
         auto mesh = root->transform.Find(path)->gameObject->GetComponent<MeshFilter>()->GetMesh();
         const SubMesh& sub = mesh->subMeshes[static_cast<size_t>(face)];
