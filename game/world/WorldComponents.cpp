@@ -7,6 +7,8 @@
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
 #include "game/world/Outdoor.h"
+#include "game/world/Tv.h"
+#include "game/world/TvScreen.h"
 
 namespace kal {
 
@@ -17,6 +19,8 @@ void RegisterWorldComponents() {
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
     RegisterComponent<Outdoor>();
+    RegisterComponent<Tv>();
+    RegisterComponent<TvScreen>();
 }
 
 }  // namespace kal
