@@ -229,7 +229,7 @@ def tv_set():
 
 
 def sign():
-    return {"name": "Letreiro", "position": r3((SIDEWAYS, KIOSK_H + 0.45, BACK + KIOSK_D / 2 + 0.62)), "rotation": r3((-90, 180, 0)),
+    return {"name": "Letreiro", "position": r3((SIDEWAYS, KIOSK_H + 0.45, BACK + KIOSK_D / 2 + 0.695)), "rotation": r3((-90, 180, 0)),
             "components": [{"type": "MeshFilter", "shape": "plane", "size": r3(((KIOSK_W + 0.3) / 10, 1, 0.07))},
                            {"type": "MeshRenderer", "materials": [SIGN]}]}
 

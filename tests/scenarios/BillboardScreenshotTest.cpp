@@ -5,6 +5,9 @@
 // middle of the view with the picture's colours, lit by itself at night, and the screen changes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "ShotSupport.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
@@ -30,9 +33,9 @@ struct View {
 };
 
 const View kViews[] = {
-    {"Start", {50, 1, 20}, 150},    {"Placa1", {53, 1, 20.5f}, 145},    {"Placa2", {32, 1, 7}, -60},
-    {"Placa3", {80, 1, -18}, 180},  {"Placa4", {112, 1, 122}, 0},       {"Placa5", {-2, 1, 40}, 90},
-    {"Tv", {48.5f, 1, 19.5f}, 118}, {"TvPerto", {50.8f, 1, 18.2f}, 95},
+    {"Start", {50, 1, 20}, 150},    {"Placa1", {53.5f, 1, 16.5f}, 122}, {"Placa2", {21.8f, 1, -1}, 0},
+    {"Placa3", {80, 1, -18}, 180},  {"Placa4", {112, 1, 122}, 0},       {"Placa5", {-2, 1, 49}, 90},
+    {"Tv", {48.5f, 1, 22.5f}, 118}, {"TvPerto", {51.7f, 1, 19.2f}, 90},
 };
 
 class BillboardView {
@@ -45,6 +48,8 @@ public:
         if (!render) return;
         Clock::SetSource([hour] { return LocalTime{2026, 7, 10, hour, 0, 0}; });
         DataDir::Set(data.Str());
+        // The catalogue shipped with the game, as the platform allows it at start.
+        WebClient::Current().AllowFileUrl(Settings::Current().catalogueUrl);
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->AddComponent<Camera>();
@@ -62,6 +67,15 @@ public:
         Clock::SetSource({});
         Atmosphere::night = false;
         Outdoor::outdoorDatabase = {};
+    }
+    // Game time without drawing (the renderer is taken out meanwhile), letting picture work run.
+    void Play(double seconds) {
+        world.RemoveModule(render.get());
+        for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5); ++i) {
+            world.Step(0.02f);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        world.AddModule(render.get());
     }
     FramePixels Look(const View& v) {
         player->transform.SetPositionAndRotation(v.position, math::Euler(0, v.yaw, 0));
@@ -83,6 +97,7 @@ TEST(BillboardScreenshot, DayAndNight) {
     for (int hour : {12, 21}) {
         BillboardView city(hour);
         if (!city.render) return;
+        city.Play(14.5);  // the first turn has brought the first poster into view
         for (const View& v : kViews) {
             city.Look(v);
             std::string error;
