@@ -270,7 +270,7 @@ def ads_reward_panel():
         "components": [rect((0, 0), (1, 1)), {"type": "Canvas", "sortingOrder": 30}],
         "children": [{
             "name": "Panel",
-            "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (420, 92)),
+            "components": [rect((0.5, 0.5), (0.5, 0.5), (0, 40), (440, 108)),
                            {"type": "Image", "color": [0.836, 0.746, 0.55, 1], "raycastTarget": False}],
             "children": [
                 {"name": "Inner", "components": [rect((0, 0), (1, 1), (0, 0), (-12, -12)),
