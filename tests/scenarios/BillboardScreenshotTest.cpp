@@ -137,12 +137,12 @@ TEST(BillboardScreenshot, TheBillboardsTurnByDayAndNight) {
         for (const View& v : kViews) {
             const FramePixels f = city.Look(v);
             city.Save(dir, std::string("Billboard") + v.name + when);
-            if (std::string(v.name) == "Placa4") {
+            if (hour == 21 && std::string(v.name) == "Placa4") {
                 // The face stands in the upper middle of this view (the poster's light right half);
                 // the sky above it.
                 const int face = Brightness(f.At(f.width * 9 / 16, f.height * 6 / 25));
                 const int sky = Brightness(f.At(f.width / 2, f.height / 20));
-                if (hour == 21) EXPECT_GT(face, sky + 100) << "the face shines by itself at night";
+                EXPECT_GT(face, sky + 100) << "the face shines by itself at night";
             }
         }
     }
