@@ -64,8 +64,8 @@ def box_collider(size, center, trigger=False):
 
 # ---- billboard unit --------------------------------------------------------------------------------
 
-LOUVRES = 8
-SIDE = 0.6                      # louvre face width: the picture is LOUVRES * SIDE wide
+LOUVRES = 6
+SIDE = 0.8                       # louvre face width: the picture is LOUVRES * SIDE wide
 HEIGHT = 2.4                    # louvre height: the picture is 2:1
 BOTTOM = 3.4                    # from the ground to the picture's lower edge
 WIDTH = LOUVRES * SIDE
@@ -136,9 +136,11 @@ def structure():
 def unit(name, position, yaw):
     posts = [box_collider((0.3, BOTTOM + HEIGHT + 0.3, 0.3), (x, (BOTTOM + HEIGHT + 0.3) / 2, CIRCUM + 0.25))
              for x in (-WIDTH * 0.3, WIDTH * 0.3)]
+    # The structure never moves and is batched with the city; only the louvres turn.
     return {
         "name": name,
         "tag": "LOD",
+        "static": True,
         "position": r3(position),
         "rotation": r3((0, yaw, 0)),
         "components": [{"type": "MeshFilter", "parts": structure()},
@@ -216,7 +218,7 @@ def tv_set():
     """The television on a bracket on the back wall, its screen facing +Z at eye height."""
     y, z = 1.75, BACK - KIOSK_D / 2 + 0.32
     return [
-        {"name": "TvCaixa", "position": r3((SIDEWAYS, y, z)), "components": [
+        {"name": "TvCaixa", "static": True, "position": r3((SIDEWAYS, y, z)), "components": [
             {"type": "MeshFilter", "parts": [part("box", (1.1, 0.68, 0.14), (0, 0, 0)),
                                              part("box", (0.1, 0.1, 0.3), (0, 0, -0.2)),
                                              part("box", (0.16, 0.05, 0.03), (0.4, -0.3, 0.07))]},
@@ -229,7 +231,7 @@ def tv_set():
 
 
 def sign():
-    return {"name": "Letreiro", "position": r3((SIDEWAYS, KIOSK_H + 0.45, BACK + KIOSK_D / 2 + 0.695)), "rotation": r3((-90, 180, 0)),
+    return {"name": "Letreiro", "static": True, "position": r3((SIDEWAYS, KIOSK_H + 0.45, BACK + KIOSK_D / 2 + 0.695)), "rotation": r3((-90, 180, 0)),
             "components": [{"type": "MeshFilter", "shape": "plane", "size": r3(((KIOSK_W + 0.3) / 10, 1, 0.07))},
                            {"type": "MeshRenderer", "materials": [SIGN]}]}
 
@@ -244,11 +246,11 @@ def tv():
             box_collider((w + 0.6, 2.2, 1.8), (SIDEWAYS, 1.1, 0.9), trigger=True),
         ],
         "children": [
-            {"name": "Banca", "position": r3((SIDEWAYS, 0, BACK)), "components": [
+            {"name": "Banca", "static": True, "position": r3((SIDEWAYS, 0, BACK)), "components": [
                 {"type": "MeshFilter", "parts": kiosk_parts()},
                 {"type": "MeshRenderer", "materials": [WALL, ROOF, COUNTER, FLOOR]},
                 box_collider((w, h, d), (0, h / 2, 0))]},
-            {"name": "Placa", "position": r3((SIDEWAYS, h + 0.45, BACK + d / 2 + 0.66)), "components": [
+            {"name": "Placa", "static": True, "position": r3((SIDEWAYS, h + 0.45, BACK + d / 2 + 0.66)), "components": [
                 {"type": "MeshFilter", "shape": "box", "size": r3((w + 0.4, 0.62, 0.06))},
                 {"type": "MeshRenderer", "materials": [ROOF]}]},
             sign(),

@@ -46,9 +46,14 @@ bool FileExists(const std::string& file) {
     return std::filesystem::is_regular_file(file, ec);
 }
 
-// A copy of a prism mesh whose three faces show the slice [i/n, (i+1)/n] of the picture.
+// A copy of a prism mesh whose three faces show the slice [i/n, (i+1)/n] of the picture, without
+// its end caps: the frame of a unit hides them, and each would cost a draw of its own.
 MeshPtr SlicedPrism(const Mesh& prism, int i, int n) {
     auto m = std::make_shared<Mesh>(prism);
+    if (m->subMeshes.size() > 3) {
+        m->indices.resize(m->subMeshes[3].firstIndex);
+        m->subMeshes.resize(3);
+    }
     std::set<uint32_t> faceVertices;
     for (size_t s = 0; s < 3 && s < m->subMeshes.size(); ++s) {
         const SubMesh& sub = m->subMeshes[s];

@@ -45,7 +45,8 @@ public:
 
     // Each prism shows its own vertical slice of the picture, the prisms of a unit side by side
     // in child order from left to right seen from the front, so that a unit shows one picture
-    // across all its prisms, as the louvres of a real tri-face billboard do.
+    // across all its prisms, as the louvres of a real tri-face billboard do. Their end caps are
+    // left out: a unit's frame hides them.
     bool slicePicture = true;
 
     void Start() override;
