@@ -224,6 +224,15 @@ def sounds():
                                            src("Idle", "EngineIdle", True, False), horn]}
 
 
+def delivery(m):
+    """The delivery job engine on the delivery bikes: `stand` seconds of standing still hand a
+    job over, `pay` is the pay of one job (a tour pays all its jobs or nothing). The panel is the
+    scene data's "DeliveryPanel", found by name, so a bike template loads on its own."""
+    if "pay" not in m:
+        return []
+    return [{"type": "Delivery", "completeWaitFinishDeliveryTime": m["stand"], "deliveryValue": m["pay"]}]
+
+
 def bike(m):
     return {
         "name": m["name"], "tag": "Motorbike",
@@ -237,7 +246,7 @@ def bike(m):
             {"type": "Motorbike", "maxForwardVelocity": m["top"], "maxSoundPitch": m["pitch"],
              "engineSoundVolume": m["volume"], "sound1": "Sounds/Engine", "sound2": "Sounds/Idle",
              "horn": "Sounds/Horn"},
-        ],
+        ] + delivery(m),
         "children": [
             {"name": "Cube", "active": False,
              "components": [{"type": "BoxCollider", "size": [0.42, 0.5, 1.5], "center": [0, 0.05, 0]}]},
@@ -264,10 +273,11 @@ BIKES = [
          spring=26000, damper=3200, centerOfMass=[0, -0.36, 0], rim=(0.85, 0.86, 0.9, 1),
          helmet=(0.35, 0.2, 0.12, 1), suit=(0.25, 0.18, 0.12, 1)),
     dict(COMMON, name="MT001Delivery", top=15, pitch=1.0, volume=0.6, mass=185, color=(0.92, 0.92, 0.9, 1),
-         box=True, centerOfMass=[0, -0.28, -0.05], helmet=(0.82, 0.1, 0.08, 1), suit=(0.82, 0.1, 0.08, 1)),
+         box=True, centerOfMass=[0, -0.28, -0.05], helmet=(0.82, 0.1, 0.08, 1), suit=(0.82, 0.1, 0.08, 1),
+         stand=2.0, pay=25),
     dict(COMMON, name="Motorbike2Delivery", top=17, pitch=1.1, volume=0.65, mass=195, color=(0.1, 0.55, 0.25, 1),
          box=True, exhaustSide=-1, tank=(0.34, 0.24, 0.5), centerOfMass=[0, -0.28, -0.05],
-         helmet=(0.1, 0.55, 0.25, 1), suit=(0.9, 0.9, 0.9, 1)),
+         helmet=(0.1, 0.55, 0.25, 1), suit=(0.9, 0.9, 0.9, 1), stand=2.0, pay=25),
 ]
 
 

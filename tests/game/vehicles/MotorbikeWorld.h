@@ -38,6 +38,9 @@ public:
     Motorbike* Spawn(const std::string& templateName, Vec3 at = kOpen, float yaw = 0, const std::string& name = "") {
         GameObject* go = h.world.Instantiate(*disk.FindTemplate(templateName), at, math::Euler(0, yaw, 0));
         go->name = name.empty() ? templateName : name;
+        // The bike alone: a delivery bike's job engine, with no address in this world, would keep
+        // the bike from being driven (it has tests of its own).
+        if (auto* depot = dynamic_cast<Component*>(go->GetComponent<VehicleDepot>())) h.world.Destroy(depot);
         return go->GetComponent<Motorbike>();
     }
     // Mounts the way the player does, with the real player standing beside the bike.
