@@ -19,6 +19,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Picture.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/WebClient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
@@ -84,6 +86,43 @@ BENCHMARK(BM_HeadlessFrameWithoutBillboards)->Unit(benchmark::kMicrosecond)->Min
 BENCHMARK(BM_HeadlessFrameBillboardsAtRest)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_HeadlessFrameBillboardsTurning)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// The billboards' own frame work in a turn, alone: every prism of every unit turned, and the
+// world poses they imply worked out (as the renderer or physics would read them).
+void BM_BillboardTurnFrameWork(benchmark::State& state) {
+    log::SetQuiet(true);
+    RegisterAllComponents();
+    World world;
+    Assets assets{Assets::DefaultDir()};
+    assets.LoadAll();
+    world.SetAssets(&assets);
+    // The catalogue shipped with the game, as the platform allows it at start: the billboards
+    // keep their component (with no catalogue at all it would remove itself).
+    WebClient::Current().AllowFileUrl(Settings::Current().catalogueUrl);
+    Outdoor* outdoor = world.Instantiate("Outdoor")->GetComponent<Outdoor>();
+    const Ref<Outdoor> alive(outdoor);
+    world.Step(0);
+    if (!alive) {
+        state.SkipWithError("the billboards found no catalogue");
+        return;
+    }
+    outdoor->StopAllCoroutines();
+    outdoor->CancelInvoke();
+    std::vector<Transform*> prisms;
+    for (Transform* unit : outdoor->transform->Children())
+        for (Transform* prism : unit->Children()) prisms.push_back(prism);
+    Time::deltaTime = 1.0f / 60.0f;
+    for (auto _ : state) {
+        outdoor->rotate = true;
+        if (outdoor->rotateTime >= 0.99f) outdoor->rotateTime = 0;
+        outdoor->Update();
+        for (Transform* p : prisms) benchmark::DoNotOptimize(p->Position());
+    }
+    state.counters["prisms"] = static_cast<double>(prisms.size());
+    world.DestroyAll();
+    Outdoor::outdoorDatabase = {};
+}
+BENCHMARK(BM_BillboardTurnFrameWork)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // ---- a picture swap ------------------------------------------------------------------------------
 
 // A 512 x 512 poster-like picture (bands of colour with fine detail), as a cached PNG file.
@@ -139,12 +178,18 @@ struct BillboardStage {
         Screen::SetResolution(640, 360, false);
         fs::create_directories(data);
         DataDir::Set(data.string());
+        WebClient::Current().AllowFileUrl(Settings::Current().catalogueUrl);
         GameObject* cam = world.CreateObject("Main Camera");
         cam->tag = "MainCamera";
         cam->transform.SetPositionAndRotation({53.5f, 1, 16.5f}, math::Euler(0, 122, 0));
         cam->AddComponent<Camera>();
         outdoor = world.Instantiate("Outdoor")->GetComponent<Outdoor>();
+        const Ref<Outdoor> alive(outdoor);
         for (int i = 0; i < 5; ++i) world.Step(1.0f / 60.0f);
+        if (!alive) {
+            error = "the billboards found no catalogue";
+            return false;
+        }
         outdoor->StopAllCoroutines();
         outdoor->CancelInvoke();
         return true;
