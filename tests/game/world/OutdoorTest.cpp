@@ -104,6 +104,15 @@ public:
         std::lock_guard lock(mutex);
         return hits[path];
     }
+    // How many different paths were asked for.
+    size_t PathsAsked() {
+        std::lock_guard lock(mutex);
+        return hits.size();
+    }
+    Route RouteAt(const std::string& path) {
+        std::lock_guard lock(mutex);
+        return routes[path];
+    }
 
     httplib::Server server;
     int port = 0;
@@ -392,7 +401,7 @@ TEST_F(Billboards, UnsafePictureNamesAreNeverFetchedNorWritten) {
         Play(14.1);
         ASSERT_TRUE(Settle([&] { return Face(2) == "fine.png"; })) << "the next entry goes on as usual";
         EXPECT_EQ(CacheFiles(), (std::vector<std::string>{"OutdoorDatabase", "fine.png"}));
-        EXPECT_EQ(server->hits.size(), 2u) << "only the catalogue and fine.png were asked for";
+        EXPECT_EQ(server->PathsAsked(), 2u) << "only the catalogue and fine.png were asked for";
         Remove(o);
     }
 }
@@ -446,7 +455,7 @@ TEST_F(Billboards, AStalledCatalogueServerDoesNotDelayTheCachedPictures) {
     }());
 
     Outdoor::outdoorDatabase = {};
-    auto stalled = server->routes["/OutdoorDatabase"];
+    auto stalled = server->RouteAt("/OutdoorDatabase");
     stalled.stall = true;
     server->Set("/OutdoorDatabase", stalled);
     Outdoor* o = Place();
