@@ -10,9 +10,9 @@ framed, on two steel posts, with a catwalk and lamps over the face. Its own rend
 structure; its children are the louvres only, left to right seen from the front. The front is the
 unit's -Z side: face 0 of every louvre looks along -Z.
 
-Tv.json: the television kiosk, placed at (53, 0, 18) turned -90 degrees: a street kiosk whose counter
-and television face the kiosk's +Z. The kiosk stands behind the origin (local z below 0), the trigger
-volume before its counter, and beside the origin, so that it stands out of the view from the start.
+Tv.json: the television kiosk, placed at (53, 0, 18) turned -90 degrees: a street kiosk with the
+television inside, on its back wall, and the trigger volume before its counter. The kiosk stands a few
+units from the origin, against the garage lot's west wall, clear of the ways through the lot.
 
 AdsRewardPanel.json: the television's message panel.
 
@@ -180,10 +180,15 @@ def outdoor():
 # ---- television kiosk --------------------------------------------------------------------------------
 
 KIOSK_W, KIOSK_D, KIOSK_H = 2.4, 2.0, 2.6
-# The kiosk's centre: its counter front at local z 0, and beside the origin on its +X side (towards
-# +Z in the world), out of the view from the start point.
+# In the kiosk's own frame ("Quiosque") its counter front is at z 0 and faces +Z, its centre at BACK.
 BACK = -KIOSK_D / 2
-SIDEWAYS = KIOSK_W / 2
+SIDEWAYS = 0
+# Where the kiosk stands in the television's frame, turned round: against the garage lot's west wall,
+# its counter facing east into the lot (world +X), clear of the ways from the start point past the
+# garage's front and of the gate's volume. The television's object stays where the world loader puts
+# it, (53, 0, 18) turned -90 degrees, whose frame maps local (x, z) to world (53 - z, 18 + x).
+KIOSK_AT = (5.0, 0, 8.6)
+KIOSK_TURN = 180
 WALL = mat("BancaParede", (0.16, 0.42, 0.3))
 ROOF = mat("BancaTelhado", (0.86, 0.3, 0.16))
 COUNTER = mat("BancaBalcao", (0.55, 0.36, 0.22))
@@ -238,23 +243,30 @@ def sign():
 
 def tv():
     w, d, h = KIOSK_W, KIOSK_D, KIOSK_H
+    kx, _, kz = KIOSK_AT
     return {
         "name": "Tv",
         "components": [
             {"type": "Tv", "adsRewardPanel": "AdsRewardPanel"},
-            # The player stands here to watch: before the counter.
-            box_collider((w + 0.6, 2.2, 1.8), (SIDEWAYS, 1.1, 0.9), trigger=True),
+            # The player stands here to watch: before the counter (the kiosk is turned round, so its
+            # front lies towards -Z of this frame).
+            box_collider((w + 0.6, 2.2, 1.8), (kx, 1.1, kz - 0.9), trigger=True),
         ],
-        "children": [
-            {"name": "Banca", "static": True, "position": r3((SIDEWAYS, 0, BACK)), "components": [
-                {"type": "MeshFilter", "parts": kiosk_parts()},
-                {"type": "MeshRenderer", "materials": [WALL, ROOF, COUNTER, FLOOR]},
-                box_collider((w, h, d), (0, h / 2, 0))]},
-            {"name": "Placa", "static": True, "position": r3((SIDEWAYS, h + 0.45, BACK + d / 2 + 0.66)), "components": [
-                {"type": "MeshFilter", "shape": "box", "size": r3((w + 0.4, 0.62, 0.06))},
-                {"type": "MeshRenderer", "materials": [ROOF]}]},
-            sign(),
-        ] + tv_set(),
+        "children": [{
+            "name": "Quiosque",
+            "position": r3(KIOSK_AT),
+            "rotation": r3((0, KIOSK_TURN, 0)),
+            "children": [
+                {"name": "Banca", "static": True, "position": r3((SIDEWAYS, 0, BACK)), "components": [
+                    {"type": "MeshFilter", "parts": kiosk_parts()},
+                    {"type": "MeshRenderer", "materials": [WALL, ROOF, COUNTER, FLOOR]},
+                    box_collider((w, h, d), (0, h / 2, 0))]},
+                {"name": "Placa", "static": True, "position": r3((SIDEWAYS, h + 0.45, BACK + d / 2 + 0.66)),
+                 "components": [{"type": "MeshFilter", "shape": "box", "size": r3((w + 0.4, 0.62, 0.06))},
+                                {"type": "MeshRenderer", "materials": [ROOF]}]},
+                sign(),
+            ] + tv_set(),
+        }],
     }
 
 

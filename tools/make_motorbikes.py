@@ -3,7 +3,8 @@
 
 Every bike shares one rig (the bone layout the Motorbike component drives) and one set of physics
 wheels; the models differ in shape, colour and tuning. Run from the repository root:
-    python3 tools/make_motorbikes.py
+    python3 tools/make_motorbikes.py            # writes the templates
+    python3 tools/make_motorbikes.py --check    # fails if the committed templates are out of date
 Geometry, in the bike's own frame (origin 0.698 above the ground, Z forward): wheels of radius
 0.32 centred at y -0.378, the front one at z 0.706 on a fork raked 22.2 degrees, the back one at
 z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
@@ -11,6 +12,7 @@ z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
 import json
 import math
 import os
+import sys
 
 RAKE = 22.2
 HEAD = (0.0, 0.25, 0.45)          # steering head, bike frame
@@ -236,6 +238,9 @@ def delivery(m):
 def bike(m):
     return {
         "name": m["name"], "tag": "Motorbike",
+        # The bike frame's origin stands this high above the ground; the garage and shop stands
+        # put a copy at the template's height above their spot.
+        "position": [0, 0.698, 0],
         "components": [
             {"type": "Rigidbody", "mass": m["mass"], "drag": 0.05, "angularDrag": 3,
              "centerOfMass": m["centerOfMass"], "constraints": "FreezeAll"},
@@ -281,12 +286,38 @@ BIKES = [
 ]
 
 
+def write_templates(templates, out_dir, check):
+    """Writes each template as <name>.json in out_dir, or with check only compares; returns the
+    names of the files that differ."""
+    stale = []
+    for t in templates:
+        path = os.path.join(out_dir, t["name"] + ".json")
+        text = json.dumps(t, indent=1) + "\n"
+        old = None
+        if os.path.exists(path):
+            with open(path) as f:
+                old = f.read()
+        if old == text:
+            continue
+        stale.append(os.path.relpath(path))
+        if not check:
+            with open(path, "w") as f:
+                f.write(text)
+    return stale
+
+
+def finish(stale, check, generator):
+    if check and stale:
+        print("out of date (run python3 %s): %s" % (generator, ", ".join(stale)))
+        sys.exit(1)
+
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "vehicles")
+
+
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "vehicles")
-    for m in BIKES:
-        with open(os.path.join(out, m["name"] + ".json"), "w") as f:
-            json.dump(bike(m), f, indent=1)
-            f.write("\n")
+    check = "--check" in sys.argv
+    finish(write_templates([bike(m) for m in BIKES], OUT, check), check, "tools/make_motorbikes.py")
 
 
 if __name__ == "__main__":

@@ -47,9 +47,9 @@ const View kViews[] = {
     {"Placa3", {80, 1, -18}, 180},
     {"Placa4", {112, 1, 122}, 0},
     {"Placa5", {-2, 1, 49}, 90},
-    {"Tv", {48.5f, 1, 22.5f}, 118},
+    {"Tv", {51, 1, 19}, -62},
 };
-const View kAtTheCounter{"TvPerto", {51.2f, 1, 19.2f}, 90};
+const View kAtTheCounter{"TvPerto", {46.2f, 1, 23.0f}, -90};
 
 class BillboardView {
 public:
@@ -78,6 +78,8 @@ public:
         world.CreateObject("SystemManager")->AddComponent<Atmosphere>()->Refresh();
         world.Instantiate("City");
         world.Instantiate("Outdoor");
+        if (const Template* garage = assets.FindTemplate("Garage1"))  // the lot as the loader fills it
+            world.Instantiate(*garage, {49, 0, 13}, math::Euler(0, 180, 0));
         tv = world.Instantiate(*assets.FindTemplate("Tv"), {53, 0, 18}, math::Euler(0, -90, 0))->GetComponent<Tv>();
         player = world.Instantiate(*assets.FindTemplate("Player"), kStart.position, math::Euler(0, kStart.yaw, 0));
         for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/world/Outdoor.h"
@@ -106,7 +107,10 @@ TEST_F(TvScenario, OfflineOnTheFirstStartTheBillboardsTurnThroughTheShippedPoste
     ASSERT_TRUE(o) << "a catalogue was found: the component did not remove itself";
     ASSERT_TRUE(game->StepUntil([&] { return FaceOne() == "LojaDeMotosECarros.png"; }, 5));
     EXPECT_TRUE(o->Turning());
-    EXPECT_EQ(Outdoor::outdoorDatabase.images.size(), 19u);
+    std::ifstream shipped(Assets::DefaultDir() + "/billboards/OutdoorDatabase");
+    const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Outdoor::outdoorDatabase, OutdoorDatabase::FromJson(text)) << "the catalogue shipped with the game";
+    EXPECT_GE(Outdoor::outdoorDatabase.images.size(), 10u);
     game->Advance(14.5);
     EXPECT_EQ(o->currentRotate, 1) << "the first turn has brought the first poster into view";
     const auto cache = std::filesystem::path(dataDir->Str()) / "Cache";
@@ -122,8 +126,8 @@ TEST_F(TvScenario, WatchTheHouseAdvertToTheEndAndTheMoneyGrows) {
     SelectKeyboard();
 
     // Before the counter, facing the screen.
-    ASSERT_TRUE(WalkTo({52.0f, 0, 19.2f}, 0.35f, 15)) << "walked to the kiosk";
-    TurnTo(90);
+    ASSERT_TRUE(WalkTo({45.3f, 0, 23.0f}, 0.35f, 15)) << "walked to the kiosk";
+    TurnTo(-90);
     game->Step(5);
     EXPECT_TRUE(tv->trigger) << "in front of the counter";
 

@@ -39,6 +39,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/FileIo.h"
 #include "engine/platform/Picture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -344,43 +345,78 @@ public:
 
 private:
     Picture VehicleShop() {
-        // The stock in a showroom row, seen half from the front, right of the band.
-        json objects = json::array({Camera({0.8f, 1.6f, -4.6f}, {11, 0, 0}, {0.95f, 0.88f, 0.7f, 1}, 42), Sun(),
-                                    Ground({0.62f, 0.6f, 0.58f, 1})});
-        int cheapest = vehicles_.empty() ? 0 : vehicles_.front().price;
-        float x = 0.85f;
+        // The stock in a showroom, seen half from the front, right of the band: the motorbikes in a
+        // row before the cars.
+        json objects = json::array({Camera({1.6f, 2.4f, -6.4f}, {13, 2, 0}, {0.95f, 0.88f, 0.7f, 1}, 42),
+                                    Sun({45, 20, 0}), Ground({0.62f, 0.6f, 0.58f, 1})});
+        int cheapest = 0;
+        float bike = 1.7f, car = 2.6f;
+        std::vector<std::string> names;
         for (const MotorbikeData& m : vehicles_) {
-            cheapest = std::min(cheapest, m.price);
-            objects.push_back(Placed(m.name, {x, 0.698f, 0}, -150));
-            x += 1.0f;
+            const bool isCar = studio_.GetAssets().FindTemplate(m.name)->root.tag == "Car";
+            if (!isCar && (cheapest == 0 || m.price < cheapest)) cheapest = m.price;
+            objects.push_back(Placed(m.name, {isCar ? car : bike, 0.698f, isCar ? 3.4f : 0.0f}, -150));
+            (isCar ? car : bike) += isCar ? 2.4f : 1.0f;
+            names.push_back(m.name);
         }
         objects.push_back(Overlay({SideBand(kShopPalette, "Loja de", "Motos e Carros",
                                             "Motos a partir de " + Money(cheapest), StreetOfPlot("shop"))}));
-        return studio_.Shoot(objects, 512, 256);
+        return studio_.Shoot(objects, 512, 256, [names](World& w) {
+            for (const std::string& n : names) StandOnTheGround(w, n);
+        });
     }
 
     Picture Vehicle(const MotorbikeData& m) {
         const Palette p{{0.1f, 0.12f, 0.16f, 0.92f}, {1, 1, 1, 1}, {0.85f, 0.87f, 0.9f, 1}, {1, 0.78f, 0.15f, 1}};
         json objects = json::array(
-            {Camera({0.9f, 1.1f, -3.4f}, {8, -10, 0}, {0.78f, 0.84f, 0.9f, 1}, 40), Sun(),
-             Ground({0.55f, 0.56f, 0.58f, 1}), Placed(m.name, {0.75f, 0.698f, 0}, -70),
+            {Camera({0, 1, -4}, {8, -10, 0}, {0.78f, 0.84f, 0.9f, 1}, 40), Sun({45, 20, 0}),
+             Ground({0.55f, 0.56f, 0.58f, 1}), Placed(m.name, {0, 0.698f, 0}, -70),
              Overlay({SideBand(p, m.name, Money(m.price), "na Loja de Motos e Carros", StreetOfPlot("shop"), 0.42f)})});
-        return studio_.Shoot(objects, 512, 256);
+        return studio_.Shoot(objects, 512, 256, [&](World& w) { FrameVehicle(w, m.name); });
+    }
+
+    // Stands the vehicle on the ground and frames it right of the band, whatever its size: the
+    // camera looks down a little, from a distance in proportion to the vehicle's bounds.
+    static void FrameVehicle(World& w, const std::string& name) {
+        Vec3 lo, hi;
+        GameObject* camera = w.Find("Camera");
+        if (!camera || !StandOnTheGround(w, name, &lo, &hi)) return;
+        const Vec3 towards = math::Euler(9, 2.5f, 0) * Vec3(0, 0, 1);
+        camera->transform.SetPosition((lo + hi) * 0.5f - towards * (1.38f * glm::length(hi - lo)));
+    }
+
+    // Moves a vehicle up or down so that its lowest part touches the ground; its bounds after.
+    static bool StandOnTheGround(World& w, const std::string& name, Vec3* low = nullptr, Vec3* high = nullptr) {
+        GameObject* vehicle = w.Find(name);
+        if (!vehicle) return false;
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : vehicle->GetComponentsInChildren<MeshRenderer>()) {
+            Vec3 a, b;
+            if (!r->WorldBounds(a, b)) continue;
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, b);
+        }
+        if (lo.x > hi.x) return false;
+        const Vec3 up(0, -lo.y, 0);
+        vehicle->transform.SetPosition(vehicle->transform.Position() + up);
+        if (low) *low = lo + up;
+        if (high) *high = hi + up;
+        return true;
     }
 
     Picture Delivery() {
         const Palette p{{0.93f, 0.55f, 0.08f, 0.94f}, {1, 1, 1, 1}, {1, 0.96f, 0.9f, 1}, {0.2f, 0.12f, 0.05f, 1}};
         json objects = json::array(
-            {Camera({0.9f, 1.1f, -3.4f}, {8, -10, 0}, {0.6f, 0.78f, 0.92f, 1}, 40), Sun(),
-             Ground({0.4f, 0.4f, 0.43f, 1}), Placed("MT001Delivery", {0.75f, 0.698f, 0}, -70),
+            {Camera({0, 1, -4}, {8, -10, 0}, {0.6f, 0.78f, 0.92f, 1}, 40), Sun({45, 20, 0}),
+             Ground({0.4f, 0.4f, 0.43f, 1}), Placed("MT001Delivery", {0, 0.698f, 0}, -70),
              Overlay({SideBand(p, "Seja", "ENTREGADOR", "Suba na moto de entregas", "e ganhe dinheiro!")})});
-        return studio_.Shoot(objects, 512, 256);
+        return studio_.Shoot(objects, 512, 256, [](World& w) { FrameVehicle(w, "MT001Delivery"); });
     }
 
     Picture TvPoster() {
         const Palette p{{0.16f, 0.42f, 0.3f, 0.95f}, {1, 1, 1, 1}, {0.9f, 1, 0.94f, 1}, {1, 0.84f, 0.2f, 1}};
-        json objects = json::array({Camera({3.4f, 1.9f, 4.2f}, {7, 197, 0}, {0.9f, 0.86f, 0.78f, 1}, 50),
-                                    Sun({50, 200, 0}), Ground({0.6f, 0.58f, 0.55f, 1}), Placed("Tv", {0, 0, 0}, 0),
+        json objects = json::array({Camera({2.8f, 1.9f, 4.4f}, {7, 17, 0}, {0.9f, 0.86f, 0.78f, 1}, 50),
+                                    Sun({45, 20, 0}), Ground({0.6f, 0.58f, 0.55f, 1}), Placed("Tv", {0, 0, 0}, 0),
                                     Overlay({SideBand(p, "TV da Banca", "Ganhe até $50", "Assista um vídeo inteiro",
                                                       "na banca da garagem")})});
         return studio_.Shoot(objects, 512, 256);
