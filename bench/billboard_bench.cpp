@@ -6,6 +6,8 @@
 //   the frame thread), and the frame thread's part, which makes the texture, puts it on the faces
 //   of every prism and draws the next frame, which uploads it (measured against the same frame
 //   without a swap). Rendering needs SDL_VIDEODRIVER=offscreen.
+//
+// Sections: the headless frame · a picture swap · the rendered frame
 #include <benchmark/benchmark.h>
 
 #include <cmath>

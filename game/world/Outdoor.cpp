@@ -1,3 +1,4 @@
+// Sections: reflection · start and the prisms · the catalogue · turning · pictures on faces · lighting
 #include "game/world/Outdoor.h"
 
 #include <filesystem>
@@ -20,9 +21,6 @@
 #include "game/world/OutdoorCache.h"
 
 namespace kal {
-
-// Sections: reflection · start and the prisms · the catalogue · turning · pictures on faces ·
-// lighting
 
 namespace {
 

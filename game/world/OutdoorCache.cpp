@@ -1,3 +1,4 @@
+// Sections: jobs
 #include "game/world/OutdoorCache.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Sections: reflection · lifecycle and button 8 · results · messages · time texts
 #include "game/world/Tv.h"
 
 #include <charconv>
@@ -16,8 +17,6 @@
 #include "game/vehicles/Player.h"
 
 namespace kal {
-
-// Sections: reflection · lifecycle and button 8 · results · messages · time texts
 
 namespace {
 

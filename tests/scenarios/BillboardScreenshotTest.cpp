@@ -58,7 +58,7 @@ public:
         RegisterAllComponents();
         assets.LoadAll();
         world.SetAssets(&assets);
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         if (!render) return;
         ui = std::make_unique<UiModule>(world, UiModule::Options{.draw = true, .readDevices = false});
         world.AddModule(ui.get());
@@ -87,24 +87,22 @@ public:
     ~BillboardView() {
         world.DestroyAll();
         if (ui) world.RemoveModule(ui.get());
-        if (render) world.RemoveModule(render.get());
         Clock::SetSource({});
         Atmosphere::night = false;
         Outdoor::outdoorDatabase = {};
         log::SetQuiet(false);
     }
-    // Game time without drawing (the renderer is taken out meanwhile), letting picture work run.
+    // Game time without drawing, letting picture work run.
     void Play(double seconds) {
-        world.RemoveModule(render.get());
         for (int i = 0; i < static_cast<int>(seconds * 50 + 0.5); ++i) {
             world.Step(0.02f);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        world.AddModule(render.get());
     }
     FramePixels Look(const View& v, int frames = 2) {
         player->transform.SetPositionAndRotation(v.position, math::Euler(0, v.yaw, 0));
         for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+        render->Render();
         return render->ReadPixels();
     }
     void Save(const std::filesystem::path& dir, const std::string& name) {
