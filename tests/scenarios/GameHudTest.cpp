@@ -170,10 +170,15 @@ TEST_F(GameHudScenario, KeyboardPlayerAtAShopDoorIsToldTheKey) {
     ASSERT_FALSE(doors.empty());
     GameObject* door = doors.front()->gameObject;
     GameObject* player = GameObject::Find("Player");
-    player->transform.SetPosition(door->transform.Position() + door->transform.Forward() * 1.2f + Vec3(0, 1, 0));
+    // A few steps out on the pavement, facing the door.
+    OpenRenderer();
+    player->transform.SetPositionAndRotation(
+        door->transform.Position() + door->transform.Forward() * 1.6f + Vec3(0, 1, 0),
+        door->transform.Rotation() * math::Euler(0, 180, 0));
     game->Advance(0.8);
     ASSERT_TRUE(Shown("GameHud/Prompt"));
     EXPECT_EQ(TextAt("GameHud/Prompt/Text"), "F: abrir a porta");
+    Shot("HudPromptDoor", 280, 300, 360, 314);
     Press("f");
     Release("f");
     game->Step(2);
