@@ -16,6 +16,7 @@
 #include "game/save/Database.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/Player.h"
+#include "game/world/Tv.h"
 
 namespace kal {
 
@@ -67,8 +68,10 @@ void GameHud::FindStands() {
     if (!world) return;
     garageStands_.clear();
     shopStands_.clear();
+    televisions_.clear();
     for (GarageVehicle* g : world->FindObjectsOfType<GarageVehicle>()) garageStands_.emplace_back(g);
     for (ShopVehicle* s : world->FindObjectsOfType<ShopVehicle>()) shopStands_.emplace_back(s);
+    for (Tv* tv : world->FindObjectsOfType<Tv>()) televisions_.emplace_back(tv);
 }
 
 std::string GameHud::SpeedText(float metresPerSecond) {
@@ -97,6 +100,8 @@ std::string GameHud::PromptFor(const std::string& key) const {
         if (const GarageVehicle* g = ref.Get(); g && g->trigger) return key + ": escolher um veículo";
     for (const Ref<ShopVehicle>& ref : shopStands_)
         if (const ShopVehicle* s = ref.Get(); s && s->trigger && !s->finish) return key + ": ver o veículo";
+    for (const Ref<Tv>& ref : televisions_)
+        if (const Tv* tv = ref.Get(); tv && tv->trigger) return key + ": ver o anúncio";
     // Until the enter button has opened a door once, a door in reach waits for it.
     if (!Database::data.doorButton)
         if (World* world = World::Current())

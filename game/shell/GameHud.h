@@ -2,7 +2,7 @@
 // object "GameHud" below "SystemManager", made by the game-scene manager when play starts.
 //
 // On foot it names the control of what can be used right now ("F: pegar a moto", "F: abrir a
-// porta", "X: ver o veículo") in a pill at the bottom of the screen; while riding it shows the
+// porta", "F: ver o anúncio") in a pill at the bottom of the screen; while riding it shows the
 // vehicle's speed in km/h (a scene unit is a metre) at the bottom right. Touch players see
 // neither: the on-screen buttons are their prompts. Nothing shows while a panel takes the screen
 // or the game is paused, and while riding the delivery card keeps its own prompts, so there is
@@ -23,6 +23,7 @@ class GarageVehicle;
 class InputManager;
 class ShopVehicle;
 class Text;
+class Tv;
 
 class GameHud : public Component {
     KAL_COMPONENT(GameHud)
@@ -58,6 +59,7 @@ private:
     Ref<Text> speedText_;
     std::vector<Ref<GarageVehicle>> garageStands_;
     std::vector<Ref<ShopVehicle>> shopStands_;
+    std::vector<Ref<Tv>> televisions_;
     std::string promptShown_, speedShown_;
 };
 

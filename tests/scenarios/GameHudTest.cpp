@@ -160,7 +160,7 @@ TEST_F(GameHudScenario, KeyboardPlayerIsToldTheKeyAndSeesTheSpeed) {
     Shot("HudSpeedometer", 545, 318, 615, 340);
 }
 
-TEST_F(GameHudScenario, KeyboardPlayerAtAShopDoorIsToldTheKey) {
+TEST_F(GameHudScenario, KeyboardPlayerAtAShopDoorAndTheTelevisionIsToldTheKey) {
     Play();
     SelectKeyboard();
     ASSERT_FALSE(Database::data.doorButton);
@@ -183,6 +183,12 @@ TEST_F(GameHudScenario, KeyboardPlayerAtAShopDoorIsToldTheKey) {
     Release("f");
     game->Step(2);
     EXPECT_FALSE(Shown("GameHud/Prompt")) << "the door is opening";
+
+    // Before the television's counter, by the garage.
+    player->transform.SetPosition(Vec3(45.3f, 1, 23.0f));
+    game->Advance(0.8);
+    ASSERT_TRUE(Shown("GameHud/Prompt"));
+    EXPECT_EQ(TextAt("GameHud/Prompt/Text"), "F: ver o anúncio");
 }
 
 TEST_F(GameHudScenario, TouchPlayerSeesTheButtonAndNoPrompt) {
