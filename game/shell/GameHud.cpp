@@ -15,6 +15,7 @@
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
 #include "game/vehicles/Door.h"
+#include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Player.h"
 #include "game/world/Tv.h"
 
@@ -69,9 +70,11 @@ void GameHud::FindStands() {
     garageStands_.clear();
     shopStands_.clear();
     televisions_.clear();
+    doors_.clear();
     for (GarageVehicle* g : world->FindObjectsOfType<GarageVehicle>()) garageStands_.emplace_back(g);
     for (ShopVehicle* s : world->FindObjectsOfType<ShopVehicle>()) shopStands_.emplace_back(s);
     for (Tv* tv : world->FindObjectsOfType<Tv>()) televisions_.emplace_back(tv);
+    for (DoorTrigger* d : world->FindObjectsOfType<DoorTrigger>()) doors_.emplace_back(d->gameObject);
 }
 
 std::string GameHud::SpeedText(float metresPerSecond) {
@@ -104,9 +107,10 @@ std::string GameHud::PromptFor(const std::string& key) const {
         if (const Tv* tv = ref.Get(); tv && tv->trigger) return key + ": ver o anúncio";
     // Until the enter button has opened a door once, a door in reach waits for it.
     if (!Database::data.doorButton)
-        if (World* world = World::Current())
-            for (const Door* d : world->FindObjectsOfType<Door>())
-                if (d->open && !d->start) return key + ": abrir a porta";
+        for (const Ref<GameObject>& ref : doors_)
+            if (GameObject* go = ref.Get())
+                // The trigger adds the leaf's motion when the player walks in.
+                if (const Door* d = go->GetComponent<Door>(); d && d->open && !d->start) return key + ": abrir a porta";
     return "";
 }
 

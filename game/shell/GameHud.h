@@ -8,8 +8,8 @@
 // or the game is paused, and while riding the delivery card keeps its own prompts, so there is
 // never more than one prompt.
 //
-// Texts are rewritten only when what they say changes; the lists of stands are looked up again
-// twice a second, the rest is a few field reads per frame.
+// Texts are rewritten only when what they say changes; the lists of stands, televisions and
+// doors are looked up again twice a second, the rest is a few field reads per frame.
 #pragma once
 
 #include <string>
@@ -60,6 +60,7 @@ private:
     std::vector<Ref<GarageVehicle>> garageStands_;
     std::vector<Ref<ShopVehicle>> shopStands_;
     std::vector<Ref<Tv>> televisions_;
+    std::vector<Ref<GameObject>> doors_;  // the doors' trigger objects
     std::string promptShown_, speedShown_;
 };
 
