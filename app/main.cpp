@@ -1,8 +1,11 @@
 #include <cstdio>
+#include <exception>
 
 #include "app/Game.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     std::string error;
     auto options = kal::ParseOptions(argc, argv, error);
     if (!options) {
@@ -19,4 +22,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     return game.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever escapes the game ends the program with a readable reason and exit code 1, not an
+    // abort.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kalvudrin: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "kalvudrin: stopped by an unexpected error\n");
+    }
+    return 1;
 }

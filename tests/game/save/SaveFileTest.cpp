@@ -110,6 +110,7 @@ TEST(SaveFile, JsonMapperSetsNamedFieldsOnly) {
     EXPECT_EQ(d.version, 0);
     EXPECT_TRUE(d.stockMotorbikes.empty());
     for (const char* bad : {"[1]", "{\"money\":\"7\"}", "{\"money\":1e40}", "{\"taxes\":true}",
+                            "{\"taxes\":1e39}", "{\"taxes\":1e999}",
                             "{\"userMotorbikes\":[1]}", "{\"showButton8List\":[1]}", "{"})
         EXPECT_THROW(SaveFile::FromJson(bad), JsonMapError) << bad;
 }
@@ -123,7 +124,10 @@ TEST(OutdoorDatabase, ReadsTheRuntimesFileAndRoundTrips) {
         EXPECT_EQ(OutdoorDatabase::Read(OutdoorDatabase::Write(d)), d);
     EXPECT_EQ(OutdoorDatabase::FromJson(R"({"images":["x/1.png"],"extra":2})").images,
               std::vector<std::string>{"x/1.png"});
-    EXPECT_THROW(OutdoorDatabase::FromJson(R"({"images":"x"})"), JsonMapError);
+    // Whatever the server sends, the reader throws its own error and nothing else.
+    for (const std::string& bad : {std::string(R"({"images":"x"})"), std::string(R"({"images":["a", 1e999]})"),
+                                   std::string(R"({"images":["\xff"]})"), R"({"images":)" + std::string(100000, '[')})
+        EXPECT_THROW(OutdoorDatabase::FromJson(bad), JsonMapError) << bad.substr(0, 40);
 }
 
 // Every file of the seed corpus is read without a crash: either a record or an nrbf::Error.
