@@ -8,6 +8,7 @@
 #include "game/shell/MenuPanel.h"
 #include "game/shell/PrivacyPanel.h"
 #include "game/shell/ProfilePanel.h"
+#include "game/shell/SaveNotice.h"
 #include "game/shell/SystemManager.h"
 #include "game/shell/WellcomePanel.h"
 #include "game/shell/Ads.h"
@@ -24,6 +25,7 @@ void RegisterShellComponents() {
     RegisterComponent<ProfilePanel>();
     RegisterComponent<WellcomePanel>();
     RegisterComponent<HouseAdvertPanel>();
+    RegisterComponent<SaveNotice>();
     // The advert wrapper is a world feature, but the boot sequence creates its service.
     RegisterComponent<Ads>();
 }
