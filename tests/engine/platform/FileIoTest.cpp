@@ -2,8 +2,8 @@
 // through whatever sits at the temporary name.
 #include "engine/platform/FileIo.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
