@@ -105,7 +105,26 @@ uint32_t BigEndian32(const uint8_t* p) {
            p[3];
 }
 
+// Every chunk up to the end marker must fit in the bytes that follow its header: libpng allocates
+// what a chunk claims before reading it, so 82 bytes claiming a 1.6 GB chunk would cost that.
+bool CheckPngChunks(std::span<const uint8_t> b, std::string& error) {
+    size_t pos = 8;  // after the signature
+    while (pos + 8 <= b.size()) {
+        const uint64_t length = BigEndian32(b.data() + pos);
+        const uint64_t left = b.size() - pos - 8;  // what follows the length and the type
+        if (length + 4 > left) {
+            error = "corrupt PNG: a chunk claims " + std::to_string(length) + " bytes, more than the " +
+                    std::to_string(left) + " the file holds after it";
+            return false;
+        }
+        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return true;  // a file that ends inside a chunk header is libpng's to refuse
+}
+
 bool DecodePng(std::span<const uint8_t> bytes, Picture& out, std::string& error, const PictureLimits& limits) {
+    if (!CheckPngChunks(bytes, error)) return false;
     // The size is read from the header chunk first, so that a picture beyond the caps is called
     // that (libpng's own check only says the header is invalid).
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0 &&

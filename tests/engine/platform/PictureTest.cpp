@@ -143,6 +143,14 @@ TEST(Picture, DataTooShortForTheClaimedSizeIsRefusedBeforeThePixelsAreMade) {
         EXPECT_FALSE(DecodePicture(bytes, out, error));
         EXPECT_NE(error.find("claims 4096 x 4096 pixels but holds only"), std::string::npos) << error;
     }
+    // A chunk after the header claiming 1.6 GB, in an 82-byte file (found by fuzzing).
+    auto bigChunk = png;
+    bigChunk.resize(33);  // the signature and the header chunk
+    const uint8_t tail[] = {0x60, 0xAE, 0x42, 0x09, 's', 'P', 'L', 'T', 'E', 0x60, 0x25};
+    bigChunk.insert(bigChunk.end(), std::begin(tail), std::end(tail));
+    Picture refused;
+    EXPECT_FALSE(DecodePicture(bigChunk, refused, error));
+    EXPECT_NE(error.find("corrupt PNG: a chunk claims 1622032905 bytes, more than the 3"), std::string::npos) << error;
     // Real pictures that pack as tightly as their format can still decode.
     std::vector<uint8_t> flat;
     ASSERT_TRUE(EncodePng(Solid(1024, 1024), flat, error));

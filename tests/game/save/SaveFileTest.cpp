@@ -109,9 +109,8 @@ TEST(SaveFile, JsonMapperSetsNamedFieldsOnly) {
     EXPECT_EQ(d.showButton8List, std::vector<std::string>{"Tv"});
     EXPECT_EQ(d.version, 0);
     EXPECT_TRUE(d.stockMotorbikes.empty());
-    for (const char* bad : {"[1]", "{\"money\":\"7\"}", "{\"money\":1e40}", "{\"taxes\":true}",
-                            "{\"taxes\":1e39}", "{\"taxes\":1e999}",
-                            "{\"userMotorbikes\":[1]}", "{\"showButton8List\":[1]}", "{"})
+    for (const char* bad : {"[1]", "{\"money\":\"7\"}", "{\"money\":1e40}", "{\"taxes\":true}", "{\"taxes\":1e39}",
+                            "{\"taxes\":1e999}", "{\"userMotorbikes\":[1]}", "{\"showButton8List\":[1]}", "{"})
         EXPECT_THROW(SaveFile::FromJson(bad), JsonMapError) << bad;
 }
 
@@ -133,7 +132,8 @@ TEST(OutdoorDatabase, ReadsTheRuntimesFileAndRoundTrips) {
 // Every file of the seed corpus is read without a crash: either a record or an nrbf::Error.
 TEST(SaveFile, SeedCorpusNeverCrashesTheReader) {
     size_t files = 0;
-    for (const auto& dir : {kFixtures, std::filesystem::path("tests/engine/platform/data/corpus")}) {
+    for (const auto& dir :
+         {kFixtures, std::filesystem::path("fuzz/corpus/save_file"), std::filesystem::path("fuzz/corpus/catalogue")}) {
         if (!std::filesystem::exists(dir)) continue;
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
             std::ifstream in(e.path(), std::ios::binary);
