@@ -1,6 +1,7 @@
 #include "game/shell/ShellComponents.h"
 
 #include "game/save/Database.h"
+#include "game/shell/Ads.h"
 #include "game/shell/GooglePlayGamesPanel.h"
 #include "game/shell/HouseAdvertPanel.h"
 #include "game/shell/Initializer.h"
@@ -11,7 +12,6 @@
 #include "game/shell/SaveNotice.h"
 #include "game/shell/SystemManager.h"
 #include "game/shell/WellcomePanel.h"
-#include "game/shell/Ads.h"
 
 namespace kal {
 

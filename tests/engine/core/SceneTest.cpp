@@ -293,8 +293,7 @@ TEST_F(Scenes, NestingBeyondTheCapIsRefusedNotOverflowingTheStack) {
     EXPECT_NO_THROW(h.assets.AddTemplate(NestedObjects(cap - 1), "deepest.json"));
     EXPECT_NE(ErrorOf([&] { h.assets.AddTemplate(NestedObjects(cap), "deep.json"); }).find("deep.json: N/N/N"),
               std::string::npos);
-    EXPECT_NE(ErrorOf([&] { h.assets.AddTemplate(NestedObjects(20000)); }).find("nest deeper than"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { h.assets.AddTemplate(NestedObjects(20000)); }).find("nest deeper than"), std::string::npos);
     std::string lists(20000, '[');
     EXPECT_NE(ErrorOf([&] {
                   h.assets.AddTemplate(R"({"name": "L", "components": [{"type": "Fields", "names": )" + lists);
