@@ -447,6 +447,7 @@ void Input::SetCursorLock(CursorLockMode mode) {
 bool Input::CursorVisible() { return Get().cursorVisible; }
 void Input::SetCursorVisible(bool visible) { Get().cursorVisible = visible; }
 int Input::ControllerCount() { return Get().controllers; }
+ControllerStyle Input::ActiveControllerStyle() { return Get().padStyle; }
 bool Input::IsKeyName(const std::string& name) { return input::KeyIndex(name) >= 0; }
 bool Input::IsAxisName(const std::string& name) {
     return input::NumberedName(name, "KeyboardAxis", input::kKeyboardAxes) ||
@@ -527,6 +528,7 @@ void PadAxis(int axis, float value) {
     e.value = value;
     Event(e);
 }
+void PadStyle(ControllerStyle style) { Get().padStyle = style; }
 void ResetAll() { input::Reset(); }
 }  // namespace InputInject
 

@@ -160,6 +160,37 @@ struct PadFrame {
     std::array<float, input::kPadAxes + 1> axes{};
 };
 
+// Whether `now` shows a deliberate use against the same pad's `before`: a button going down or an
+// axis passing half way.
+bool Used(const PadFrame& now, const PadFrame& before) {
+    for (int i = 0; i < input::kPadButtons; ++i)
+        if (now.buttons[i] && !before.buttons[i]) return true;
+    for (int a = 1; a <= input::kPadAxes; ++a)
+        if (std::fabs(now.axes[a]) >= 0.5f && std::fabs(before.axes[a]) < 0.5f) return true;
+    return false;
+}
+
+// Several pads read as one: a button is held when it is held on any, each axis reads the pad
+// pushed furthest.
+void Merge(PadFrame& into, const PadFrame& f) {
+    for (int i = 0; i < input::kPadButtons; ++i) into.buttons[i] = into.buttons[i] || f.buttons[i];
+    for (int a = 1; a <= input::kPadAxes; ++a)
+        if (std::fabs(f.axes[a]) > std::fabs(into.axes[a])) into.axes[a] = f.axes[a];
+}
+
+ControllerStyle StyleOf(SDL_GameController* c) {
+    switch (SDL_GameControllerGetType(c)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5: return ControllerStyle::PlayStation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return ControllerStyle::Nintendo;
+        default: return ControllerStyle::Xbox;
+    }
+}
+
 void ReadController(SDL_GameController* c, PadFrame& f) {
     for (int i = 0; i < input::kPadButtons; ++i)
         f.buttons[i] = f.buttons[i] || SDL_GameControllerGetButton(c, kPadButtonOrder[i]);
@@ -172,9 +203,7 @@ void ReadController(SDL_GameController* c, PadFrame& f) {
     auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) ? 1.0f : 0.0f; };
     own.axes[7] = held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) - held(SDL_CONTROLLER_BUTTON_DPAD_UP);
     own.axes[8] = held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) - held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    // Several controllers: the one pushed furthest wins each axis.
-    for (int a = 1; a <= input::kPadAxes; ++a)
-        if (std::fabs(own.axes[a]) > std::fabs(f.axes[a])) f.axes[a] = own.axes[a];
+    Merge(f, own);
 }
 
 // A joystick SDL has no controller mapping for: its own numbering, axes with a plain dead zone.
@@ -202,6 +231,9 @@ struct InputModule::Impl {
     std::ofstream record;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
+    // Each pad's own reading of the previous frame, and the pad that drives: the one last used.
+    std::map<SDL_JoystickID, PadFrame> padLast;
+    SDL_JoystickID activePad = -1;
     std::map<SDL_FingerID, int> fingers;
     PadFrame lastPad;
     bool appliedLock = false;
@@ -217,6 +249,8 @@ struct InputModule::Impl {
     void OpenDevice(int index);
     void CloseDevice(SDL_JoystickID id);
     void PollPads();
+    PadFrame ReadActivePad();
+    ControllerStyle StyleOfDevice(SDL_JoystickID id) const;
     void ReleaseEverything();
     void SyncCursor();
 };
@@ -328,13 +362,35 @@ void InputModule::Impl::CloseDevice(SDL_JoystickID id) {
     input::Get().controllers = static_cast<int>(controllers.size() + joysticks.size());
 }
 
+ControllerStyle InputModule::Impl::StyleOfDevice(SDL_JoystickID id) const {
+    if (auto it = controllers.find(id); it != controllers.end()) return StyleOf(it->second);
+    return joysticks.count(id) ? ControllerStyle::Unmapped : ControllerStyle::Xbox;
+}
+
+// With two pads connected the one last used drives alone, so a second pad resting on the sofa
+// neither holds buttons nor steers; until one is used they read as one.
+PadFrame InputModule::Impl::ReadActivePad() {
+    std::map<SDL_JoystickID, PadFrame> frames;
+    for (const auto& [id, c] : controllers) ReadController(c, frames[id]);
+    for (const auto& [id, j] : joysticks) ReadJoystick(j, frames[id]);
+    if (!frames.count(activePad)) activePad = -1;
+    // A pad's first reading is where it rests, not a use (some joysticks rest a trigger at -1).
+    for (const auto& [id, f] : frames)
+        if (auto last = padLast.find(id); id != activePad && last != padLast.end() && Used(f, last->second))
+            activePad = id;
+    padLast = frames;
+    input::Get().padStyle = StyleOfDevice(activePad >= 0 ? activePad : frames.empty() ? -1 : frames.begin()->first);
+    if (activePad >= 0) return frames[activePad];
+    PadFrame merged;
+    for (const auto& [id, f] : frames) Merge(merged, f);
+    return merged;
+}
+
 // Controllers are read as a whole each frame; changes become events, so an unplugged
 // controller releases what it held and a recording sees controller input like any other.
 void InputModule::Impl::PollPads() {
     if (!sdlInput || Replaying()) return;
-    PadFrame now;
-    for (const auto& [id, c] : controllers) ReadController(c, now);
-    for (const auto& [id, j] : joysticks) ReadJoystick(j, now);
+    const PadFrame now = ReadActivePad();
     for (int i = 0; i < input::kPadButtons; ++i) {
         if (now.buttons[i] == lastPad.buttons[i]) continue;
         InputEvent e;
@@ -413,6 +469,9 @@ bool InputModule::Start(std::string& error) {
     if (m.desc.devices && !m.Replaying()) {
         // Touches arrive as touches; SDL's mouse copies of them are dropped in OnEvent.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Buttons by their place, not their print: a Nintendo pad's east button is "joystick
+        // button 0" like every other pad's (ControlName gives its print, "A").
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m.sdlInput = true;
         else log::Warn(std::string("input: no controller support: ") + SDL_GetError());
     }

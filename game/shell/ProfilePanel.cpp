@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/input/InputManager.h"
 #include "game/common/Vehicle.h"
+#include "game/input/InputManager.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 #include "game/shell/Panels.h"
@@ -101,6 +101,7 @@ void ProfilePanel::Continue() {
 }
 
 void ProfilePanel::InvokeContinue() {
+    if (SystemManager* manager = systemManager.Get()) manager->CancelInvoke("EnableProfilePanel");
     SetControl(true);
     if (GameObject* view = deliveryAdressPanel.Get()) view->SetActive(true);
     invokeContinue = false;

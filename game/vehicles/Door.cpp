@@ -22,9 +22,13 @@ void Door::Update() {
     if (!Database::data.doorButton && inputManager && inputManager->button8Down) {
         start = true;
         if (GameObject* touch = GameObject::Find("Touch")) {
+            // Learnt before the touch controls save, and saved here too: their fading saves only at
+            // checkpoints, and a lesson left in memory is lost at the next start.
+            Database::data.doorButton = true;
             touch->SendMessage("SaveButton8", "Door");
             touch->SendMessage("HideButton8");
-            Database::data.doorButton = true;
+            if (GameObject* db = GameObject::Find("Database"))
+                if (auto* database = db->GetComponent<Database>()) database->Save();
         }
     }
     if (!start) return;

@@ -118,9 +118,13 @@ void Player::Move(float dt) {
         const bool canRun = *in.inputType != InputManager::kTouch;
         const float speed = walk * (canRun && in.button9Stay ? run : 1.0f);
         moveDirection *= speed;
-        if (in.button11Stay) moveDirection.y = jump;
+        // The downward push of the current speed keeps the capsule on slopes and steps; a take-off
+        // frame goes without it, or a running jump (push equal to the jump speed) never leaves the ground.
+        const bool takeOff = in.button11Stay;
+        if (takeOff) moveDirection.y = jump;
+        const float push = takeOff ? 0 : speed;
         const float s = moveSensitivity;
-        controller->Move(Vec3(moveDirection.x * s, (moveDirection.y - speed) * s, moveDirection.z * s) * dt);
+        controller->Move(Vec3(moveDirection.x * s, (moveDirection.y - push) * s, moveDirection.z * s) * dt);
     } else {
         moveDirection.y -= gravity * dt;
         controller->Move(moveDirection * dt);

@@ -163,6 +163,40 @@ TEST_F(Lifecycle, DestroyingManySiblingsKeepsTheOthersInOrder) {
     EXPECT_EQ(h.world.ObjectCount(), 0u);
 }
 
+// A camera that swaps one view component for another in one frame must not find the one it just
+// removed: removal hides a component from lookups and messages at once; its hooks still run at the
+// end of the frame.
+TEST_F(Lifecycle, AComponentAskedToGoIsNoLongerFoundNorMessaged) {
+    struct View : Component {
+        KAL_COMPONENT(View)
+        int pokes = 0;
+        void Poke() { ++pokes; }
+        static void Describe(TypeBuilder<View>& t) { t.Method("Poke", &View::Poke); }
+    };
+    RegisterComponent<View>();
+    GameObject* cam = h.world.CreateObject("Cam");
+    View* view = cam->AddComponent<View>();
+    auto* probe = cam->AddComponent<Probe>();
+    h.Step();
+    Take();
+
+    Destroy(view);
+    Destroy(probe);
+    EXPECT_EQ(cam->GetComponent<View>(), nullptr);
+    EXPECT_TRUE(cam->GetComponents<Probe>().empty());
+    EXPECT_TRUE(cam->GetComponentsInChildren<View>().empty());
+    EXPECT_EQ(cam->GetComponentByName("View"), nullptr);
+    cam->SendMessage("Poke");
+    EXPECT_EQ(view->pokes, 0) << "no messages on the way out";
+
+    // Added again in the same frame, the new one is the one found.
+    View* again = cam->AddComponent<View>();
+    EXPECT_EQ(cam->GetComponent<View>(), again);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:OnDisable", "p:OnDestroy"})) << "its own hooks still run at the end of the frame";
+    EXPECT_EQ(cam->GetComponent<View>(), again);
+}
+
 TEST_F(Lifecycle, AComponentThatRemovesItsObjectInAwakeNeverStarts) {
     struct Quitter : Probe {
         KAL_COMPONENT(Quitter)
