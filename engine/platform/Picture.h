@@ -21,10 +21,6 @@ struct PictureLimits {
     int maxWidth = 8192;
     int maxHeight = 8192;
     int64_t maxPixels = 4096LL * 4096LL;  // 64 MB of RGBA
-
-    // Pictures downloaded from the internet (the billboard catalogue's): a smaller cap, 16 MB of
-    // RGBA at most, since any server may send them.
-    static PictureLimits Downloaded() { return {2048, 2048, 2048LL * 2048LL}; }
 };
 
 // Decodes a PNG or JPEG. False with a readable reason in `error` on any fault; `out` is then empty.

@@ -172,10 +172,8 @@ TEST(Picture, DataTooShortForTheClaimedSizeIsRefusedBeforeThePixelsAreMade) {
     }
 }
 
-TEST(Picture, DownloadedPicturesHaveASmallerCap) {
-    const PictureLimits web = PictureLimits::Downloaded();
-    EXPECT_LT(web.maxPixels * 4, PictureLimits{}.maxPixels * 4);
-    EXPECT_EQ(web.maxPixels * 4, 16 * 1024 * 1024);
+TEST(Picture, APictureBeyondTheCallersCapsIsCalledTooLarge) {
+    const PictureLimits web{2048, 2048, 2048LL * 2048LL};  // what the billboards take from the network
     std::vector<uint8_t> png;
     std::string error;
     ASSERT_TRUE(EncodePng(Solid(2049, 4), png, error));
