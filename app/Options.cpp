@@ -1,6 +1,9 @@
 #include "app/Options.h"
 
-#include <cstdlib>
+#include "engine/platform/Clock.h"
+
+#include <charconv>
+#include <cstdint>
 
 #include "engine/platform/web/WebPage.h"
 
@@ -49,10 +52,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.windowed = true;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            const long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0) {
-                error = "--frames needs a whole number of frames, not \"" + v + "\"";
+            // Plain decimal digits only: no sign, no spaces, nothing that saturates silently.
+            int64_t n = 0;
+            const auto [end, fault] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || fault != std::errc() ||
+                end != v.data() + v.size()) {
+                error = "--frames needs a whole number of frames (0 to 9223372036854775807), not \"" + v + "\"";
                 return std::nullopt;
             }
             o.frames = n;
@@ -70,6 +75,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.dumpScene)) return std::nullopt;
         } else if (a == "--now") {
             if (!value(o.now)) return std::nullopt;
+            LocalTime t;
+            std::string why;
+            if (!Clock::Parse(o.now, t, why)) {
+                error = "--now: " + why;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return std::nullopt;
         } else {

@@ -21,7 +21,7 @@ bool ParseRigidbodyConstraints(const std::string& text, RigidbodyConstraints& ou
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, FieldRange{0.001, 1e6})
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)

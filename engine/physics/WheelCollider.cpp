@@ -37,8 +37,7 @@ std::string FieldCodec<WheelFrictionCurve>::Read(const Json& v, WheelFrictionCur
                       : key == "stiffness"      ? &c.stiffness
                                                 : nullptr;
         if (!slot) return "unknown member \"" + key + "\"";
-        if (!value.is_number()) return "\"" + key + "\": expected a number";
-        *slot = value.get<float>();
+        if (!ReadFiniteFloat(value, *slot)) return "\"" + key + "\": expected a number within 3.4e38 either way";
     }
     out = c;
     return {};
@@ -53,7 +52,7 @@ Json FieldCodec<WheelFrictionCurve>::Write(const WheelFrictionCurve& v) {
 }
 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
-    t.Field("radius", &WheelCollider::radius)
+    t.Field("radius", &WheelCollider::radius, FieldRange{0.01, 100})
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)
         .Field("center", &WheelCollider::center)
         .Field("spring", &WheelCollider::spring)
