@@ -153,8 +153,7 @@ void WheeledVehicle::SteerAndCap(float dt) {
         math::Clamp(maxSteeringAngle - maxSteeringAngle * (motorcycleVelocity / steeringAngleHandleVelocity),
                     minSteeringAngle, maxSteeringAngle);
     steering = steerMax * leftAxis.x;
-    for (WheelCollider* w : {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get()})
-        if (w) w->steerAngle = steering;
+    SteerFrontWheels();
 
     const float target = math::Clamp(maxForwardVelocity - maxForwardVelocity * std::abs(leftAxis.x),
                                      minSteeringForwardVelocity, maxForwardVelocity);
@@ -162,6 +161,35 @@ void WheeledVehicle::SteerAndCap(float dt) {
     if (grounded)
         if (Rigidbody* body = rb.Get())
             body->SetVelocity(math::ClampLength(body->Velocity(), steeringForwardVelocityLimit));
+}
+
+// Both front wheels point at one turning centre on the line of the back axle (the inner wheel
+// turns further than the outer one), so that no tyre has to scrub sideways: with both wheels at
+// the same angle the four tyres' sideways grip leaves no way to roll at all at a crawl, and a
+// vehicle at full lock stands jammed with the throttle or the reverse held. `steering` is the angle
+// of a wheel midway between the two.
+void WheeledVehicle::SteerFrontWheels() {
+    WheelCollider* back[] = {backLeftWheelCollider.Get(), backRightWheelCollider.Get()};
+    WheelCollider* front[] = {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get()};
+    float backZ = 0, frontZ = 0;
+    int backs = 0, fronts = 0;
+    for (WheelCollider* w : back)
+        if (w) backZ += w->transform->LocalPosition().z + w->center.z, ++backs;
+    for (WheelCollider* w : front)
+        if (w) frontZ += w->transform->LocalPosition().z + w->center.z, ++fronts;
+    const float s = std::sin(steering * math::kDeg2Rad), c = std::cos(steering * math::kDeg2Rad);
+    const float base = backs && fronts ? frontZ / fronts - backZ / backs : 0;
+    for (WheelCollider* w : front) {
+        if (!w) continue;
+        const Vec3 at = w->transform->LocalPosition() + w->center;
+        const float length = backs ? at.z - backZ / backs : 0;
+        if (base <= 0.01f || length <= 0.01f) {
+            w->steerAngle = steering;
+            continue;
+        }
+        // tan(angle) = length / (centre - x), the centre base / tan(steering) to the side.
+        w->steerAngle = std::atan2(length * s, base * c - at.x * s) * math::kRad2Deg;
+    }
 }
 
 // The body's roll is pulled back to zero while pitch and heading stay.
@@ -250,7 +278,7 @@ void WheeledVehicle::SetState1() {
 }
 
 void WheeledVehicle::SetState0() {
-    if (!grounded || motorcycleVelocity > 0.1f || motorcycleVelocity < -0.1f) return;
+    if (!grounded || std::abs(motorcycleVelocity) > kAtRestSpeed) return;
     state = 0;
     if (sound1) sound1->SetEnabled(false);
     if (sound2) sound2->SetEnabled(false);

@@ -42,6 +42,8 @@ public:
     // Where a vehicle without a depot is put back by ResetPosition.
     static constexpr Vec3 kSpawnPoint{50, 0.5f, 8};
     static constexpr Vec3 kSpawnEuler{0, -90, 0};
+    // Slower than this either way the vehicle counts as at rest (dismount, reverse gear).
+    static constexpr float kAtRestSpeed = 0.1f;
 
     Ref<InputManager> inputManager;
     bool smoothJoystickLeftAxisX = true;
@@ -200,6 +202,7 @@ private:
     void ReadInput(float dt);
     void DriveAndBrake(float dt);
     void SteerAndCap(float dt);
+    void SteerFrontWheels();
     void Upright(float dt);
     void EngineSound(float dt);
     void Buttons(float dt);

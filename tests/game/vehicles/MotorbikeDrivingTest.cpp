@@ -115,8 +115,11 @@ TEST(MotorbikeDriving, SteeringAngleNarrowsWithSpeed) {
         w.input->axis1 = 1;
         w.Steps(1);
         EXPECT_NEAR(b->steering, c.angle, 0.3f);
-        EXPECT_NEAR(b->frontLeftWheelCollider->steerAngle, c.angle, 0.3f);
-        EXPECT_NEAR(b->frontRightWheelCollider->steerAngle, c.angle, 0.3f);
+        // The inner (right) wheel turns a little further than the outer one, about the angle.
+        const float left = b->frontLeftWheelCollider->steerAngle, right = b->frontRightWheelCollider->steerAngle;
+        EXPECT_NEAR((left + right) / 2, c.angle, 0.3f);
+        EXPECT_LT(left, c.angle);
+        EXPECT_GT(right, c.angle);
         EXPECT_NEAR(b->motorcycleAnimator->GetFloat("Steer"), c.angle / 100 + 0.5f, 0.01f);
     }
 }
