@@ -95,6 +95,7 @@ void WheeledVehicle::FixedUpdate() {
     SteerAndCap(dt);
     Lean(dt);
     Upright(dt);
+    RecoverWhenStuck(dt);
     if (Rigidbody* body = rb.Get())
         body->constraints = grounded ? RigidbodyConstraints::FreezeRotationZ : RigidbodyConstraints::FreezeRotation;
     EngineSound(dt);
@@ -198,6 +199,51 @@ void WheeledVehicle::Upright(float dt) {
     transform->SetLocalRotation(math::RotationBlend(transform->LocalRotation(), math::Euler(e.x, e.y, 0), 5 * dt));
 }
 
+void WheeledVehicle::RecoverWhenStuck(float dt) {
+    // Tipped far over, a wheel that touches now and then does not carry it either.
+    const bool offItsWheels = !grounded || transform->Up().y < 0.5f;
+    if (!offItsWheels || !rb) {
+        stillWithoutWheels = 0;
+        return;
+    }
+    // Not moving: within a hand's breadth and a few degrees of where the wait began (a body
+    // resting on a corner jitters a little every step).
+    const Vec3 p = transform->Position();
+    const Quat q = transform->Rotation();
+    const float turned = 2 * std::acos(std::min(1.0f, std::abs(glm::dot(q, stillSince_.rotation)))) * math::kRad2Deg;
+    if (stillWithoutWheels == 0 || glm::length(p - stillSince_.position) > 0.25f || turned > 8) {
+        stillSince_ = {p, q};
+        stillWithoutWheels = dt;
+        return;
+    }
+    // The dismount asked in the step the time is reached still sees the vehicle resting (Buttons
+    // runs after this); the step after, it is put upright.
+    const bool wasResting = RestingWithoutWheels();
+    stillWithoutWheels += dt;
+    if (RestingWithoutWheels() && wasResting) PutUpright();
+}
+
+void WheeledVehicle::PutUpright() {
+    Rigidbody* body = rb.Get();
+    if (!body) return;
+    const Vec3 p = transform->Position();
+    // The heading it had: along its forward, or, stood on its nose or tail, along its up.
+    const Vec3 f = transform->Forward(), u = transform->Up();
+    Vec3 along = std::abs(f.y) < 0.9f ? f : (f.y > 0 ? u : -u);
+    along.y = 0;
+    const float heading = glm::length(along) > 1e-3f ? std::atan2(along.x, along.z) * math::kRad2Deg : 0.0f;
+    RaycastOptions options;
+    options.hitTriggers = false;
+    options.ignoreBody = body;
+    RaycastHit hit;
+    float y = p.y + 0.3f;
+    if (Physics::Raycast(p + Vec3(0, 1.5f, 0), Vec3(0, -1, 0), 4, hit, options)) y = std::max(p.y, hit.point.y + 0.8f);
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+    transform->SetPositionAndRotation(Vec3(p.x, y, p.z), math::Euler(0, heading, 0));
+    stillWithoutWheels = 0;
+}
+
 void WheeledVehicle::EngineSound(float dt) {
     const float pitch = math::Clamp(motorcycleVelocity * maxSoundPitch / maxForwardVelocity, 0, maxSoundPitch) + 0.5f +
                         ExtraEnginePitch();
@@ -278,7 +324,10 @@ void WheeledVehicle::SetState1() {
 }
 
 void WheeledVehicle::SetState0() {
-    if (!grounded || std::abs(motorcycleVelocity) > kAtRestSpeed) return;
+    const bool resting = RestingWithoutWheels();
+    if (!(grounded || resting) || std::abs(motorcycleVelocity) > kAtRestSpeed) return;
+    // Left where it rests off its wheels, it is parked standing up.
+    if (resting) PutUpright();
     state = 0;
     if (sound1) sound1->SetEnabled(false);
     if (sound2) sound2->SetEnabled(false);

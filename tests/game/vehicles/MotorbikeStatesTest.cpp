@@ -386,3 +386,56 @@ TEST(MotorbikeCameras, ChaseCameraPullsInAtAWallAndSlidesBackOut) {
 
 }  // namespace
 }  // namespace kal::test
+
+namespace kal::test {
+namespace {
+
+// A crash can leave a vehicle with no wheel on the ground: a bike stood on its tail against a
+// wall, a car on its side. Once it has not moved for a moment it counts as resting: the rider may
+// get off, and, left alone, it is put upright where it stands and falls back onto its wheels.
+TEST(VehicleRecovery, AVehicleRestingOffItsWheelsCanBeLeftAndIsPutUpright) {
+    struct Case {
+        const char* name;
+        bool car;
+        Vec3 euler;
+        bool leave;
+    } cases[] = {
+        {"MT1", false, {-95, 0, 0}, false},        {"MT1", false, {-95, 0, 0}, true},
+        {"BCM1", false, {95, 0, 0}, false},        {"CR2", true, {0, 0, 180}, false},
+        {"car1Delivery", true, {0, 0, 180}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.leave ? " left" : " waited"));
+        W w;
+        WheeledVehicle* v = c.car ? static_cast<WheeledVehicle*>(w.RideSettled<Car>(c.name))
+                                  : static_cast<WheeledVehicle*>(w.RideSettled(c.name));
+        ASSERT_EQ(v->state, 1);
+        // Thrown up on its tail or onto its side; with no wheel down its rotation stays locked.
+        const Vec3 p = v->transform->Position();
+        v->transform->SetPositionAndRotation(p + Vec3(0, 1.2f, 0), math::Euler(c.euler));
+        v->rb->SetVelocity(Vec3(0));
+        w.Steps(30);
+        if (!c.car) ASSERT_FALSE(v->grounded) << "no wheel on the ground";
+        if (c.leave) {
+            w.input->button8Stay = true;
+            w.Steps(150);
+            w.input->button8Stay = false;
+            EXPECT_EQ(v->state, 0) << "the rider got off";
+            EXPECT_GT(v->transform->Up().y, 0.95f) << "parked standing up";
+            continue;
+        }
+        w.Steps(100);
+        EXPECT_EQ(v->state, 1);
+        EXPECT_GT(v->transform->Up().y, 0.95f) << "upright";
+        EXPECT_GT(v->transform->Forward().z, 0.9f) << "facing the way it went";
+        EXPECT_TRUE(v->grounded) << "back on its wheels";
+        EXPECT_LT(glm::length(Vec3(v->transform->Position().x - p.x, 0, v->transform->Position().z - p.z)), 1.5f)
+            << "where it stood";
+        w.input->axis2 = 1;
+        w.Steps(60);
+        EXPECT_GT(v->motorcycleVelocity, 2) << "and rides on";
+    }
+}
+
+}  // namespace
+}  // namespace kal::test
