@@ -415,7 +415,7 @@ TEST(VehicleRecovery, AVehicleRestingOffItsWheelsCanBeLeftAndIsPutUpright) {
         v->transform->SetPositionAndRotation(p + Vec3(0, 1.2f, 0), math::Euler(c.euler));
         v->rb->SetVelocity(Vec3(0));
         w.Steps(30);
-        if (!c.car) ASSERT_FALSE(v->grounded) << "no wheel on the ground";
+        if (!c.car) ASSERT_LT(v->transform->Up().y, 0.5f) << "lies tipped over";
         if (c.leave) {
             w.input->button8Stay = true;
             w.Steps(150);
