@@ -62,6 +62,7 @@ void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
 }
@@ -150,6 +151,7 @@ struct Contact {
     float normalImpulse = 0;  // N·s this step
     float sideLimit = 0;      // N·s per step
     float brakeLimit = 0;     // N·s per step, 0 when not braking
+    float rollLimit = 0;      // N·s per step of rolling resistance
     float sideImpulse = 0, brakeImpulse = 0;
 };
 
@@ -219,6 +221,7 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
                 body->activate(true);
             }
             c.brakeLimit = std::min(std::max(wc->brakeTorque, 0.0f) / radius, maxLong) * dt;
+            c.rollLimit = std::max(wc->rollingResistance, 0.0f) * ws->load * dt;
             const btVector3 pv = bv.PointVelocity(c.r);
             const float vLong = pv.dot(c.fwd), vLat = pv.dot(c.side);
             const float speed = std::max(std::sqrt(vLong * vLong + vLat * vLat), 1.0f);
@@ -236,11 +239,12 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
                     c.sideImpulse = std::clamp(old - vLat / k, -c.sideLimit, c.sideLimit);
                     bv.Apply(c.side * (c.sideImpulse - old), c.r);
                 }
-                if (c.brakeLimit > 0) {
+                if (c.brakeLimit + c.rollLimit > 0) {
                     const float vLong = bv.PointVelocity(c.r).dot(c.fwd);
                     const float k = bv.InverseMass(c.r, c.fwd);
                     const float old = c.brakeImpulse;
-                    c.brakeImpulse = std::clamp(old - vLong / k, -c.brakeLimit, c.brakeLimit);
+                    const float limit = c.brakeLimit + c.rollLimit;
+                    c.brakeImpulse = std::clamp(old - vLong / k, -limit, limit);
                     bv.Apply(c.fwd * (c.brakeImpulse - old), c.r);
                 }
             }

@@ -144,6 +144,13 @@ void WheeledVehicle::DriveAndBrake(float dt) {
         torque = y * maxReverseMotorTorque;
         if (grounded && body) body->SetVelocity(math::ClampLength(body->Velocity(), maxBackwardVelocity));
     }
+    // Holding the get-off button at a crawl stops the vehicle so that the rider can get off.
+    const InputManager* in = inputManager.Get();
+    if (control && in && in->button8Stay && grounded && std::abs(motorcycleVelocity) < kWalkingPace) {
+        torque = 0;
+        breakForce = true;
+        if (body) body->SetVelocity(math::Blend(body->Velocity(), Vec3(0), 6 * dt));
+    }
     // A NaN throttle falls through every branch: no torque, the brake as it was.
     if (breakForce && grounded && body) body->SetVelocity(math::Blend(body->Velocity(), Vec3(0), dt));
     SetBackTorque(torque, breakForce ? maxBreakForce : 0);

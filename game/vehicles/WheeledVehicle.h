@@ -44,6 +44,9 @@ public:
     static constexpr Vec3 kSpawnEuler{0, -90, 0};
     // Slower than this either way the vehicle counts as at rest (dismount).
     static constexpr float kAtRestSpeed = 0.1f;
+    // Below this speed holding the get-off button brakes the vehicle to rest, and the rider then
+    // gets off.
+    static constexpr float kWalkingPace = 2.5f;
     // A vehicle with no wheel on the ground that has not moved for this long is resting (stood on
     // its tail against a wall, lying on its side): it may be left, and it is put upright.
     static constexpr float kRestingWithoutWheelsTime = 1.5f;
