@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/platform/web/WebPage.h"
+
 namespace kal {
 
 const char* UsageText() {
@@ -18,6 +20,12 @@ const char* UsageText() {
            "  --replay FILE          play recorded input instead of the devices\n"
            "  --dump-scene FILE      write the object tree as JSON at exit\n"
            "  --assets DIR           scene data directory\n";
+}
+
+void UsePageDefaults(Options& o) {
+    o.windowed = true;
+    if (o.dataDir.empty()) o.dataDir = WebPage::kDataDir;
+    if (o.settingsFile.empty()) o.settingsFile = WebPage::kSettingsFile;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
