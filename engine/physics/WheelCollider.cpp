@@ -114,7 +114,23 @@ struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), ignore(ig), impl(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return obj != ignore && obj->hasContactResponse();
+        if (obj == ignore || !obj->hasContactResponse()) return false;
+        // Boxes of their own (the ground, kerbs, the city's blocks) are hit exactly here.
+        bool hit = false;
+        float fraction = 1;
+        btVector3 n;
+        if (!RayOntoOwnBox(obj, m_rayFromWorld, m_rayToWorld, hit, fraction, n)) return true;
+        if (hit) const_cast<RayIgnoringBody*>(this)->Take(obj, fraction, n);
+        return false;
+    }
+    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
+        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+        if (!ColliderUsable(c) || fraction >= m_closestHitFraction) return;
+        collider = c;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -168,10 +184,13 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
             // A body at rest sleeps until a wheel drives it (or something else wakes it); the
             // wheels must not pile impulses onto a velocity that is not being integrated.
             bool driven = false;
-            for (WheelState* ws : bs.wheels) driven = driven || ws->owner->motorTorque != 0;
+            for (WheelState* ws : bs.wheels)
+                driven = driven || ws->owner->motorTorque != 0 || ws->owner->brakeTorque < ws->lastBrakeTorque;
+            for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
             if (!driven) continue;
             body->activate(true);
         }
+        for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
         BodyVelocity bv{body, body->getLinearVelocity(), body->getAngularVelocity()};
         if (bs.owner->useGravity) bv.v += body->getGravity() * body->getLinearFactor() * dt;
         const btVector3 com = body->getCenterOfMassPosition();

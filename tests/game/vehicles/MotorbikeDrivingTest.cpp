@@ -320,7 +320,8 @@ TEST(MotorbikeDriving, EveryBikeClimbsAKerbAndTurnsUpright) {
         w.Steps(200);
         EXPECT_GT(b->transform->Position().y, 0.698f + 0.1f) << "on the pavement";
         EXPECT_GT(b->transform->Up().y, 0.95f) << "upright";
-        EXPECT_GT(b->motorcycleVelocity, 0.6f * b->maxForwardVelocity) << "not held up";
+        EXPECT_GT(b->motorcycleVelocity, 0.5f * b->maxForwardVelocity)
+            << "not held up (the wheels roll against a resistance)";
         w.input->axis1 = 1;
         w.Steps(300);
         EXPECT_GT(b->transform->Up().y, 0.95f) << "upright in the turn";

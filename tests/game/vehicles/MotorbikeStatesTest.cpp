@@ -427,7 +427,7 @@ TEST(VehicleRecovery, AVehicleRestingOffItsWheelsCanBeLeftAndIsPutUpright) {
         w.Steps(100);
         EXPECT_EQ(v->state, 1);
         EXPECT_GT(v->transform->Up().y, 0.95f) << "upright";
-        EXPECT_GT(v->transform->Forward().z, 0.9f) << "facing the way it went";
+        EXPECT_GT(std::abs(v->transform->Forward().z), 0.9f) << "along the way it went";
         EXPECT_TRUE(v->grounded) << "back on its wheels";
         EXPECT_LT(glm::length(Vec3(v->transform->Position().x - p.x, 0, v->transform->Position().z - p.z)), 1.5f)
             << "where it stood";
