@@ -6,6 +6,9 @@
 #include "game/world/ChristimasTree.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
+#include "game/world/Outdoor.h"
+#include "game/world/Tv.h"
+#include "game/world/TvScreen.h"
 
 namespace kal {
 
@@ -15,6 +18,9 @@ void RegisterWorldComponents() {
     RegisterComponent<BightLight>();
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
+    RegisterComponent<Outdoor>();
+    RegisterComponent<Tv>();
+    RegisterComponent<TvScreen>();
 }
 
 }  // namespace kal
