@@ -1,6 +1,8 @@
 #include "game/shell/ShellComponents.h"
 
 #include "game/save/Database.h"
+#include "game/shell/Ads.h"
+#include "game/shell/GameHud.h"
 #include "game/shell/GooglePlayGamesPanel.h"
 #include "game/shell/HouseAdvertPanel.h"
 #include "game/shell/Initializer.h"
@@ -10,7 +12,6 @@
 #include "game/shell/ProfilePanel.h"
 #include "game/shell/SystemManager.h"
 #include "game/shell/WellcomePanel.h"
-#include "game/shell/Ads.h"
 
 namespace kal {
 
@@ -24,6 +25,7 @@ void RegisterShellComponents() {
     RegisterComponent<ProfilePanel>();
     RegisterComponent<WellcomePanel>();
     RegisterComponent<HouseAdvertPanel>();
+    RegisterComponent<GameHud>();
     // The advert wrapper is a world feature, but the boot sequence creates its service.
     RegisterComponent<Ads>();
 }
