@@ -61,6 +61,7 @@ void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
 }
@@ -112,7 +113,23 @@ struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), ignore(ig), impl(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return obj != ignore && obj->hasContactResponse();
+        if (obj == ignore || !obj->hasContactResponse()) return false;
+        // Boxes of their own (the ground, kerbs, the city's blocks) are hit exactly here.
+        bool hit = false;
+        float fraction = 1;
+        btVector3 n;
+        if (!RayOntoOwnBox(obj, m_rayFromWorld, m_rayToWorld, hit, fraction, n)) return true;
+        if (hit) const_cast<RayIgnoringBody*>(this)->Take(obj, fraction, n);
+        return false;
+    }
+    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
+        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+        if (!ColliderUsable(c) || fraction >= m_closestHitFraction) return;
+        collider = c;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -149,6 +166,7 @@ struct Contact {
     float normalImpulse = 0;  // N·s this step
     float sideLimit = 0;      // N·s per step
     float brakeLimit = 0;     // N·s per step, 0 when not braking
+    float rollLimit = 0;      // N·s per step of rolling resistance
     float sideImpulse = 0, brakeImpulse = 0;
 };
 
@@ -165,10 +183,13 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
             // A body at rest sleeps until a wheel drives it (or something else wakes it); the
             // wheels must not pile impulses onto a velocity that is not being integrated.
             bool driven = false;
-            for (WheelState* ws : bs.wheels) driven = driven || ws->owner->motorTorque != 0;
+            for (WheelState* ws : bs.wheels)
+                driven = driven || ws->owner->motorTorque != 0 || ws->owner->brakeTorque < ws->lastBrakeTorque;
+            for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
             if (!driven) continue;
             body->activate(true);
         }
+        for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
         BodyVelocity bv{body, body->getLinearVelocity(), body->getAngularVelocity()};
         if (bs.owner->useGravity) bv.v += body->getGravity() * body->getLinearFactor() * dt;
         const btVector3 com = body->getCenterOfMassPosition();
@@ -218,6 +239,7 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
                 body->activate(true);
             }
             c.brakeLimit = std::min(std::max(wc->brakeTorque, 0.0f) / radius, maxLong) * dt;
+            c.rollLimit = std::max(wc->rollingResistance, 0.0f) * ws->load * dt;
             const btVector3 pv = bv.PointVelocity(c.r);
             const float vLong = pv.dot(c.fwd), vLat = pv.dot(c.side);
             const float speed = std::max(std::sqrt(vLong * vLong + vLat * vLat), 1.0f);
@@ -235,11 +257,12 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
                     c.sideImpulse = std::clamp(old - vLat / k, -c.sideLimit, c.sideLimit);
                     bv.Apply(c.side * (c.sideImpulse - old), c.r);
                 }
-                if (c.brakeLimit > 0) {
+                if (c.brakeLimit + c.rollLimit > 0) {
                     const float vLong = bv.PointVelocity(c.r).dot(c.fwd);
                     const float k = bv.InverseMass(c.r, c.fwd);
                     const float old = c.brakeImpulse;
-                    c.brakeImpulse = std::clamp(old - vLong / k, -c.brakeLimit, c.brakeLimit);
+                    const float limit = c.brakeLimit + c.rollLimit;
+                    c.brakeImpulse = std::clamp(old - vLong / k, -limit, limit);
                     bv.Apply(c.fwd * (c.brakeImpulse - old), c.r);
                 }
             }
