@@ -16,6 +16,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiModule.h"
 #include "game/GameRegistry.h"
+#include "game/save/Database.h"
 
 namespace kal {
 
@@ -113,21 +114,45 @@ int Game::Run() {
         if (options_.frames >= 0 && frames_ >= options_.frames) break;
         Frame();
     }
+    return Finish();
+}
+
+int Game::Finish() {
+    // An output that was asked for and not written is a failed run, not a quiet success; every
+    // such failure gives the same exit code.
+    int code = 0;
     // At exit: the scene dump, then the screenshot of the last frame.
     if (!options_.dumpScene.empty()) {
         std::string error;
-        if (!DumpScene(*world_, options_.dumpScene, error)) log::Error(error);
+        bool ok;
+        try {
+            ok = DumpScene(*world_, options_.dumpScene, error);
+        } catch (const std::exception& e) {
+            ok = false;
+            error = "cannot write the scene dump " + options_.dumpScene + ": " + e.what();
+        }
+        if (!ok) {
+            log::Error(error);
+            code = 1;
+        }
     }
     if (!options_.screenshot.empty()) {
         std::string error = "the renderer is not running";
         RenderModule* render = RenderModule::Current();
         if (!render || !render->WriteScreenshot(options_.screenshot, error)) {
-            // A picture that was asked for and not written is a failed run, not a quiet success.
             log::Error("cannot write the screenshot \"" + options_.screenshot + "\": " + error);
-            return 1;
+            code = 1;
         }
     }
-    return 0;
+    // Then the saves. Progress is the game's most important output: a scripted run whose saves
+    // failed has failed. (A player sees the notice on screen instead.)
+    if (options_.headless && (Database::FailedSaves() > 0 || Database::SaveFailing())) {
+        const int n = Database::FailedSaves();
+        log::Error("saving failed in this run (" + std::to_string(n) + (n == 1 ? " failed save" : " failed saves") +
+                   "): " + Database::SaveProblem());
+        code = 1;
+    }
+    return code;
 }
 
 }  // namespace kal

@@ -22,7 +22,9 @@ public:
     bool Start(std::string& error);
     // One frame; headless frames take the fixed frame time.
     void Frame();
-    // Frames until the player quits or --frames is reached. Returns the exit code.
+    // Frames until the player quits or --frames is reached, then the outputs asked for at exit.
+    // Returns the exit code: 0, or 1 when an output could not be written or, headless, a save
+    // failed.
     int Run();
 
     World& GetWorld() { return *world_; }
@@ -34,6 +36,7 @@ public:
 
 private:
     float NextFrameTime();
+    int Finish();
 
     Options options_;
     std::unique_ptr<World> world_;

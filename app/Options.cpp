@@ -1,20 +1,23 @@
 #include "app/Options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
+
+#include "engine/platform/Clock.h"
 
 #include "engine/platform/web/WebPage.h"
 
 namespace kal {
 
 namespace {
-// A whole number >= 0 for `flag`; false with a reason otherwise.
-bool WholeNumber(const std::string& flag, const std::string& v, int64_t& out, std::string& error) {
-    char* end = nullptr;
-    errno = 0;
-    const long long n = std::strtoll(v.c_str(), &end, 10);
-    if (v.empty() || *end || n < 0 || errno == ERANGE) {
-        error = flag + " needs a whole number, not \"" + v + "\"";
+// A whole number for `flag` in plain decimal digits only: no sign, no spaces, nothing that
+// saturates silently. False with a reason naming `what` otherwise.
+bool WholeNumber(const std::string& flag, const char* what, const std::string& v, int64_t& out, std::string& error) {
+    int64_t n = 0;
+    const auto [end, fault] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos || fault != std::errc() ||
+        end != v.data() + v.size()) {
+        error = flag + " needs " + what + " (0 to 9223372036854775807), not \"" + v + "\"";
         return false;
     }
     out = n;
@@ -65,9 +68,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--windowed") {
             o.windowed = true;
         } else if (a == "--frames") {
-            if (!value(v) || !WholeNumber(a, v, o.frames, error)) return std::nullopt;
+            if (!value(v) || !WholeNumber(a, "a whole number of frames", v, o.frames, error)) return std::nullopt;
         } else if (a == "--seed") {
-            if (!value(v) || !WholeNumber(a, v, o.seed, error)) return std::nullopt;
+            if (!value(v) || !WholeNumber(a, "a whole number", v, o.seed, error)) return std::nullopt;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return std::nullopt;
         } else if (a == "--settings") {
@@ -82,6 +85,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.dumpScene)) return std::nullopt;
         } else if (a == "--now") {
             if (!value(o.now)) return std::nullopt;
+            LocalTime t;
+            std::string why;
+            if (!Clock::Parse(o.now, t, why)) {
+                error = "--now: " + why;
+                return std::nullopt;
+            }
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return std::nullopt;
         } else {

@@ -136,11 +136,15 @@ def front_assembly(m, paint, rim):
     legs = [part("cylinder", (0.06, FORK_LEN * 0.22, 0.06), (x, -FORK_LEN * 0.2, 0), slot=1) for x in (-0.08, 0.08)]
     guard = [part("box", (0.14, 0.03, 0.5), (0, -RADIUS - 0.06, 0.02), (RAKE, 0, 0), slot=0)]
     _ = (s, c)
-    return {"name": "Bone.018", "components": mesh(forks + top + headlight,
-                                                   [paint, DARK, METAL, SEAT, HEADLIGHT]),
-            "children": [{"name": "Bone.004", "position": r((0, FORK_LEN, 0)),
-                          "components": mesh(legs + guard, [paint, METAL]),
-                          "children": [wheel("Bone.005", rim)]}]}
+    # The meshes hang on child parts of the bones ("Steer", "SuspensionFront", "WheelFront"): the
+    # level-of-detail pass switches those off at a distance.
+    front_wheel = wheel("WheelFront", rim)
+    return {"name": "Bone.018",
+            "children": [{"name": "Steer", "components": mesh(forks + top + headlight,
+                                                             [paint, DARK, METAL, SEAT, HEADLIGHT])},
+                         {"name": "Bone.004", "position": r((0, FORK_LEN, 0)),
+                          "children": [{"name": "SuspensionFront", "components": mesh(legs + guard, [paint, METAL])},
+                                       {"name": "Bone.005", "children": [front_wheel]}]}]}
 
 
 def motorcycle(m):
@@ -153,16 +157,14 @@ def motorcycle(m):
                 {"name": "Bone.003", "position": r((HEAD[0], HEAD[1] - PIVOT[1], HEAD[2])),
                  "rotation": [RAKE, 180, 180], "children": [front_assembly(m, paint, rim)]},
                 {"name": "Bone.001", "position": r((0, 0, PIVOT[2])), "rotation": r((ARM_PITCH, 0, 0)),
-                 "components": mesh(arm_parts, [DARK]),
-                 "children": [{"name": "Bone.002", "position": r((0, ARM_LEN, 0)), "children": [wheel("Wheel", rim)]}]},
+                 "children": [{"name": "SuspensionBack", "components": mesh(arm_parts, [DARK])},
+                              {"name": "Bone.002", "position": r((0, ARM_LEN, 0)),
+                               "children": [wheel("WheelBack", rim)]}]},
             ]}
-    # Bone.002 is the spinning wheel itself: merge the wheel mesh into it.
-    back = bone["children"][1]["children"][0]
-    back["components"] = back["children"][0]["components"]
-    del back["children"]
-    root_bone = {"name": "Bone.016", "rotation": [90, 0, 0],
-                 "components": mesh(body_parts(m), [paint, DARK, METAL, SEAT, TAILLIGHT]),
-                 "children": [bone]}
+    # The body in the frame of Bone.016, as a part below "Bone" (which stands at the pivot).
+    bone["children"].insert(0, {"name": "Chassi", "position": r((-PIVOT[0], -PIVOT[1], 0)),
+                                "components": mesh(body_parts(m), [paint, DARK, METAL, SEAT, TAILLIGHT])})
+    root_bone = {"name": "Bone.016", "rotation": [90, 0, 0], "children": [bone]}
     if m.get("box"):
         root_bone["children"].append(delivery_box(m))
     steer_path = "Armature/Bone.016/Bone/Bone.003/Bone.018"

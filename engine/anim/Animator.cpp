@@ -22,17 +22,16 @@ namespace {
 std::string ReadVec3(const Json& j, const char* key, Vec3& out) {
     if (!j.contains(key)) return {};
     const Json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        return std::string("\"") + key + "\" must be [x, y, z]";
-    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    float f[3];
+    if (!ReadFloatArray(v, f, 3, 3, nullptr).empty()) return std::string("\"") + key + "\" must be [x, y, z]";
+    out = Vec3(f[0], f[1], f[2]);
     return {};
 }
 
 std::string ReadFloat(const Json& j, const char* key, float& out) {
     if (!j.contains(key)) return {};
-    if (!j[key].is_number()) return std::string("\"") + key + "\" must be a number";
-    out = j[key].get<float>();
-    return std::isfinite(out) ? std::string() : std::string("\"") + key + "\" must be finite";
+    if (!ReadFiniteFloat(j[key], out)) return std::string("\"") + key + "\" must be a finite number";
+    return {};
 }
 
 }  // namespace
@@ -66,8 +65,7 @@ std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::m
     if (!v.is_object()) return "expected an object of parameter names and numbers";
     out.clear();
     for (const auto& [key, value] : v.items()) {
-        if (!value.is_number()) return "parameter \"" + key + "\" must be a number";
-        out[key] = value.get<float>();
+        if (!ReadFiniteFloat(value, out[key])) return "parameter \"" + key + "\" must be a finite number";
     }
     return {};
 }

@@ -66,6 +66,21 @@ struct FieldContext {
 template <class T, class = void>
 struct FieldCodec;
 
+// Limits of a number field, checked when scene data sets it: values outside are refused with an
+// error naming the field. For vectors every item must lie within. Values that code sets are not
+// checked.
+struct FieldRange {
+    double min = 0, max = 0;
+    bool Holds(double v) const { return v >= min && v <= max; }
+    // Single-precision fields compare against the limits as floats, so that 0.01 holds 0.01f.
+    bool Holds(float v) const { return v >= static_cast<float>(min) && v <= static_cast<float>(max); }
+    std::string Text() const;  // "from 0.01 to 100"
+};
+inline bool WithinRange(int v, const FieldRange& r) { return r.Holds(static_cast<double>(v)); }
+inline bool WithinRange(float v, const FieldRange& r) { return r.Holds(v); }
+inline bool WithinRange(const Vec2& v, const FieldRange& r) { return r.Holds(v.x) && r.Holds(v.y); }
+inline bool WithinRange(const Vec3& v, const FieldRange& r) { return r.Holds(v.x) && r.Holds(v.y) && r.Holds(v.z); }
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
@@ -108,6 +123,20 @@ public:
             return FieldCodec<T>::Read(v, static_cast<C&>(c).*member, ctx);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A number field (int, float, vector2, vector3) whose scene-data value must lie in `range`;
+    // a refused value leaves the field as it was.
+    template <class T>
+    TypeBuilder& Field(const char* name, T C::*member, FieldRange range) {
+        Field(name, member);
+        info_.fields.back().read = [member, range](Component& c, const Json& v, FieldContext& ctx) {
+            T value = static_cast<C&>(c).*member;
+            std::string e = FieldCodec<T>::Read(v, value, ctx);
+            if (e.empty() && !WithinRange(value, range)) e = "must be " + range.Text();
+            if (e.empty()) static_cast<C&>(c).*member = value;
+            return e;
+        };
         return *this;
     }
 
@@ -166,6 +195,9 @@ void RegisterComponent() {
 
 // ---- field codecs -------------------------------------------------------------------------------
 
+// A JSON number that is a finite single-precision value (1e39 is not: it would read as infinity).
+// False, with `out` untouched, for anything else.
+bool ReadFiniteFloat(const Json& v, float& out);
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got);
 // A list: `resize` is called with its length, then `item` reads each item; the first error
 // stops it, prefixed with the item's index.

@@ -201,7 +201,7 @@ void World::FlushDestroys() {
     auto dead = [](Component* c) { return !c || !c->IsAlive(); };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
-    for (GameObject* g : deadObjects) g->transform.DetachFromParent();
+    Transform::DetachAll(deadObjects);
     for (Component* c : deadComponents) {
         GameObject* owner = c->gameObject;
         if (owner->destroyQueued_) continue;  // freed with its object

@@ -20,8 +20,8 @@ namespace kal {
 
 void CharacterController::Describe(TypeBuilder<CharacterController>& t) {
     t.Field<Vec3>("center", &CharacterController::center)
-        .Field("height", &CharacterController::height)
-        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height, FieldRange{0.01, 1000})
+        .Field("radius", &CharacterController::radius, FieldRange{0.01, 100})
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("skinWidth", &CharacterController::skinWidth);

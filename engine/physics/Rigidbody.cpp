@@ -35,7 +35,7 @@ std::string FieldCodec<CenterOfMassSetting>::Read(const Json& v, CenterOfMassSet
 }
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, FieldRange{0.001, 1e6})
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)

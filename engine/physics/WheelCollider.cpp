@@ -40,15 +40,14 @@ std::string FieldCodec<WheelFrictionCurve>::Read(const Json& v, WheelFrictionCur
                       : key == "stiffness"      ? &c.stiffness
                                                 : nullptr;
         if (!slot) return "unknown member \"" + key + "\"";
-        if (!value.is_number()) return "\"" + key + "\": expected a number";
-        *slot = value.get<float>();
+        if (!ReadFiniteFloat(value, *slot)) return "\"" + key + "\": expected a number within 3.4e38 either way";
     }
     out = c;
     return {};
 }
 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
-    t.Field("radius", &WheelCollider::radius)
+    t.Field("radius", &WheelCollider::radius, FieldRange{0.01, 100})
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)
         .Field("center", &WheelCollider::center)
         .Field("spring", &WheelCollider::spring)
@@ -57,6 +56,7 @@ void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
 }
@@ -108,7 +108,23 @@ struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), ignore(ig), impl(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return obj != ignore && obj->hasContactResponse();
+        if (obj == ignore || !obj->hasContactResponse()) return false;
+        // Boxes of their own (the ground, kerbs, the city's blocks) are hit exactly here.
+        bool hit = false;
+        float fraction = 1;
+        btVector3 n;
+        if (!RayOntoOwnBox(obj, m_rayFromWorld, m_rayToWorld, hit, fraction, n)) return true;
+        if (hit) const_cast<RayIgnoringBody*>(this)->Take(obj, fraction, n);
+        return false;
+    }
+    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
+        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+        if (!ColliderUsable(c) || fraction >= m_closestHitFraction) return;
+        collider = c;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -145,20 +161,24 @@ struct Contact {
     float normalImpulse = 0;  // N·s this step
     float sideLimit = 0;      // N·s per step
     float brakeLimit = 0;     // N·s per step, 0 when not braking
+    float rollLimit = 0;      // N·s per step of rolling resistance
     float sideImpulse = 0, brakeImpulse = 0;
 };
 
 // The stages of one step of a body's wheels, in order.
 
 // False when the body sleeps and no wheel drives it: the wheels must not pile impulses onto a
-// velocity that is not being integrated. A driving wheel wakes it.
+// velocity that is not being integrated. A driving wheel, or a brake let off, wakes it.
 bool AwakeOrDriven(BodyState& bs) {
     btRigidBody* body = bs.body.get();
-    if (body->isActive()) return true;
-    bool driven = false;
-    for (WheelState* ws : bs.wheels) driven = driven || ws->owner->motorTorque != 0;
-    if (driven) body->activate(true);
-    return driven;
+    bool awake = body->isActive();
+    if (!awake) {
+        for (WheelState* ws : bs.wheels)
+            awake = awake || ws->owner->motorTorque != 0 || ws->owner->brakeTorque < ws->lastBrakeTorque;
+        if (awake) body->activate(true);
+    }
+    for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
+    return awake;
 }
 
 // One contact per grounded wheel, with the spring force its UpdateWheel found.
@@ -217,6 +237,7 @@ void ApplyLoadAndDrive(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>
             body->activate(true);
         }
         c.brakeLimit = std::min(std::max(wc->brakeTorque, 0.0f) / radius, maxLong) * dt;
+        c.rollLimit = std::max(wc->rollingResistance, 0.0f) * ws->load * dt;
         const btVector3 pv = bv.PointVelocity(c.r);
         const float vLong = pv.dot(c.fwd), vLat = pv.dot(c.side);
         const float speed = std::max(std::sqrt(vLong * vLong + vLat * vLat), 1.0f);
@@ -226,7 +247,8 @@ void ApplyLoadAndDrive(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>
     }
 }
 
-// Sideways grip and brakes, solved together over all contacts, then applied to the body.
+// Sideways grip, brakes and rolling resistance, solved together over all contacts, then applied
+// to the body.
 void SolveGrip(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>& contacts) {
     for (int iter = 0; iter < 6; ++iter) {
         for (Contact& c : contacts) {
@@ -237,11 +259,12 @@ void SolveGrip(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>& contac
                 c.sideImpulse = std::clamp(old - vLat / k, -c.sideLimit, c.sideLimit);
                 bv.Apply(c.side * (c.sideImpulse - old), c.r);
             }
-            if (c.brakeLimit > 0) {
+            if (c.brakeLimit + c.rollLimit > 0) {
                 const float vLong = bv.PointVelocity(c.r).dot(c.fwd);
                 const float k = bv.InverseMass(c.r, c.fwd);
                 const float old = c.brakeImpulse;
-                c.brakeImpulse = std::clamp(old - vLong / k, -c.brakeLimit, c.brakeLimit);
+                const float limit = c.brakeLimit + c.rollLimit;
+                c.brakeImpulse = std::clamp(old - vLong / k, -limit, limit);
                 bv.Apply(c.fwd * (c.brakeImpulse - old), c.r);
             }
         }

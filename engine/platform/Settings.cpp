@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/FileIo.h"
 
@@ -106,8 +107,8 @@ Settings& Settings::Current() {
 bool ParseSettings(const std::string& text, const std::string& source, Settings& out, std::string& error) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        j = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
         error = source + ": not valid JSON (" + e.what() + ")";
         return false;
     }

@@ -10,6 +10,7 @@
 #include "game/shell/MenuPanel.h"
 #include "game/shell/PrivacyPanel.h"
 #include "game/shell/ProfilePanel.h"
+#include "game/shell/SaveNotice.h"
 #include "game/shell/SystemManager.h"
 #include "game/shell/WellcomePanel.h"
 
@@ -26,6 +27,7 @@ void RegisterShellComponents() {
     RegisterComponent<WellcomePanel>();
     RegisterComponent<HouseAdvertPanel>();
     RegisterComponent<GameHud>();
+    RegisterComponent<SaveNotice>();
     // The advert wrapper is a world feature, but the boot sequence creates its service.
     RegisterComponent<Ads>();
 }

@@ -40,6 +40,11 @@ void Motorbike::WakeModel(bool& missing) {
     frontVisualWheel = Child(bones + "/Bone/Bone.003/Bone.018/Bone.004/Bone.005", missing);
     backVisualSuspension = Child(bones + "/Bone/Bone.001", missing);
     backVisualWheel = Child(bones + "/Bone/Bone.001/Bone.002", missing);
+    // A bike's wheels roll against a resistance (tyres, chain, the engine's drag), a fraction of
+    // their load: let roll at walking pace it comes to rest on flat ground within a few seconds.
+    for (WheelCollider* w : {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get(), backLeftWheelCollider.Get(),
+                             backRightWheelCollider.Get()})
+        if (w) w->rollingResistance = kRollingResistance;
     CaptureRestGeometry();
     ApplyParkedPose();
 }

@@ -20,6 +20,8 @@ namespace kal {
 class Motorbike : public WheeledVehicle {
     KAL_COMPONENT(Motorbike)
 public:
+    // Rolling resistance of each wheel, a fraction of its load.
+    static constexpr float kRollingResistance = 0.06f;
     Ref<GameObject> root;
     Ref<GameObject> steer;
     Ref<GameObject> frontMidleWheel;

@@ -95,6 +95,7 @@ void WheeledVehicle::FixedUpdate() {
     SteerAndCap(dt);
     Lean(dt);
     Upright(dt);
+    RecoverWhenStuck(dt);
     if (Rigidbody* body = rb.Get())
         body->constraints = grounded ? RigidbodyConstraints::FreezeRotationZ : RigidbodyConstraints::FreezeRotation;
     EngineSound(dt);
@@ -143,6 +144,13 @@ void WheeledVehicle::DriveAndBrake(float dt) {
         torque = y * maxReverseMotorTorque;
         if (grounded && body) body->SetVelocity(math::ClampLength(body->Velocity(), maxBackwardVelocity));
     }
+    // Holding the get-off button at a crawl stops the vehicle so that the rider can get off.
+    const InputManager* in = inputManager.Get();
+    if (control && in && in->button8Stay && grounded && std::abs(motorcycleVelocity) < kWalkingPace) {
+        torque = 0;
+        breakForce = true;
+        if (body) body->SetVelocity(math::Blend(body->Velocity(), Vec3(0), 6 * dt));
+    }
     // A NaN throttle falls through every branch: no torque, the brake as it was.
     if (breakForce && grounded && body) body->SetVelocity(math::Blend(body->Velocity(), Vec3(0), dt));
     SetBackTorque(torque, breakForce ? maxBreakForce : 0);
@@ -153,8 +161,7 @@ void WheeledVehicle::SteerAndCap(float dt) {
         math::Clamp(maxSteeringAngle - maxSteeringAngle * (motorcycleVelocity / steeringAngleHandleVelocity),
                     minSteeringAngle, maxSteeringAngle);
     steering = steerMax * leftAxis.x;
-    for (WheelCollider* w : {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get()})
-        if (w) w->steerAngle = steering;
+    SteerFrontWheels();
 
     const float target = math::Clamp(maxForwardVelocity - maxForwardVelocity * std::abs(leftAxis.x),
                                      minSteeringForwardVelocity, maxForwardVelocity);
@@ -164,10 +171,84 @@ void WheeledVehicle::SteerAndCap(float dt) {
             body->SetVelocity(math::ClampLength(body->Velocity(), steeringForwardVelocityLimit));
 }
 
+// Both front wheels point at one turning centre on the line of the back axle (the inner wheel
+// turns further than the outer one), so that no tyre has to scrub sideways: with both wheels at
+// the same angle the four tyres' sideways grip leaves no way to roll at all at a crawl, and a
+// vehicle at full lock stands jammed with the throttle or the reverse held. `steering` is the angle
+// of a wheel midway between the two.
+void WheeledVehicle::SteerFrontWheels() {
+    WheelCollider* back[] = {backLeftWheelCollider.Get(), backRightWheelCollider.Get()};
+    WheelCollider* front[] = {frontLeftWheelCollider.Get(), frontRightWheelCollider.Get()};
+    float backZ = 0, frontZ = 0;
+    int backs = 0, fronts = 0;
+    for (WheelCollider* w : back)
+        if (w) backZ += w->transform->LocalPosition().z + w->center.z, ++backs;
+    for (WheelCollider* w : front)
+        if (w) frontZ += w->transform->LocalPosition().z + w->center.z, ++fronts;
+    const float s = std::sin(steering * math::kDeg2Rad), c = std::cos(steering * math::kDeg2Rad);
+    const float base = backs && fronts ? frontZ / fronts - backZ / backs : 0;
+    for (WheelCollider* w : front) {
+        if (!w) continue;
+        const Vec3 at = w->transform->LocalPosition() + w->center;
+        const float length = backs ? at.z - backZ / backs : 0;
+        if (base <= 0.01f || length <= 0.01f) {
+            w->steerAngle = steering;
+            continue;
+        }
+        // tan(angle) = length / (centre - x), the centre base / tan(steering) to the side.
+        w->steerAngle = std::atan2(length * s, base * c - at.x * s) * math::kRad2Deg;
+    }
+}
+
 // The body's roll is pulled back to zero while pitch and heading stay.
 void WheeledVehicle::Upright(float dt) {
     const Vec3 e = transform->LocalEulerAngles();
     transform->SetLocalRotation(math::RotationBlend(transform->LocalRotation(), math::Euler(e.x, e.y, 0), 5 * dt));
+}
+
+void WheeledVehicle::RecoverWhenStuck(float dt) {
+    // Tipped far over, a wheel that touches now and then does not carry it either.
+    const bool offItsWheels = !grounded || transform->Up().y < 0.5f;
+    if (!offItsWheels || !rb) {
+        stillWithoutWheels = 0;
+        return;
+    }
+    // Not moving: within a hand's breadth and a few degrees of where the wait began (a body
+    // resting on a corner jitters a little every step).
+    const Vec3 p = transform->Position();
+    const Quat q = transform->Rotation();
+    const float turned = 2 * std::acos(std::min(1.0f, std::abs(glm::dot(q, stillSince_.rotation)))) * math::kRad2Deg;
+    if (stillWithoutWheels == 0 || glm::length(p - stillSince_.position) > 0.25f || turned > 8) {
+        stillSince_ = {p, q};
+        stillWithoutWheels = dt;
+        return;
+    }
+    // The dismount asked in the step the time is reached still sees the vehicle resting (Buttons
+    // runs after this); the step after, it is put upright.
+    const bool wasResting = RestingWithoutWheels();
+    stillWithoutWheels += dt;
+    if (RestingWithoutWheels() && wasResting) PutUpright();
+}
+
+void WheeledVehicle::PutUpright() {
+    Rigidbody* body = rb.Get();
+    if (!body) return;
+    const Vec3 p = transform->Position();
+    // The heading it had: along its forward, or, stood on its nose or tail, along its up.
+    const Vec3 f = transform->Forward(), u = transform->Up();
+    Vec3 along = std::abs(f.y) < 0.9f ? f : (f.y > 0 ? u : -u);
+    along.y = 0;
+    const float heading = glm::length(along) > 1e-3f ? std::atan2(along.x, along.z) * math::kRad2Deg : 0.0f;
+    RaycastOptions options;
+    options.hitTriggers = false;
+    options.ignoreBody = body;
+    RaycastHit hit;
+    float y = p.y + 0.3f;
+    if (Physics::Raycast(p + Vec3(0, 1.5f, 0), Vec3(0, -1, 0), 4, hit, options)) y = std::max(p.y, hit.point.y + 0.8f);
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
+    transform->SetPositionAndRotation(Vec3(p.x, y, p.z), math::Euler(0, heading, 0));
+    stillWithoutWheels = 0;
 }
 
 void WheeledVehicle::EngineSound(float dt) {
@@ -250,7 +331,10 @@ void WheeledVehicle::SetState1() {
 }
 
 void WheeledVehicle::SetState0() {
-    if (!grounded || motorcycleVelocity > 0.1f || motorcycleVelocity < -0.1f) return;
+    const bool resting = RestingWithoutWheels();
+    if (!(grounded || resting) || std::abs(motorcycleVelocity) > kAtRestSpeed) return;
+    // Left where it rests off its wheels, it is parked standing up.
+    if (resting) PutUpright();
     state = 0;
     if (sound1) sound1->SetEnabled(false);
     if (sound2) sound2->SetEnabled(false);

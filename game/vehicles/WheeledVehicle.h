@@ -42,6 +42,14 @@ public:
     // Where a vehicle without a depot is put back by ResetPosition.
     static constexpr Vec3 kSpawnPoint{50, 0.5f, 8};
     static constexpr Vec3 kSpawnEuler{0, -90, 0};
+    // Slower than this either way the vehicle counts as at rest (dismount).
+    static constexpr float kAtRestSpeed = 0.1f;
+    // Below this speed holding the get-off button brakes the vehicle to rest, and the rider then
+    // gets off.
+    static constexpr float kWalkingPace = 2.5f;
+    // A vehicle with no wheel on the ground that has not moved for this long is resting (stood on
+    // its tail against a wall, lying on its side): it may be left, and it is put upright.
+    static constexpr float kRestingWithoutWheelsTime = 1.5f;
 
     Ref<InputManager> inputManager;
     bool smoothJoystickLeftAxisX = true;
@@ -86,7 +94,8 @@ public:
     float steering = 0;
     float steeringForwardVelocityLimit = 0;
     bool grounded = false;
-    int state = 0;  // 0 parked, 1 ridden
+    float stillWithoutWheels = 0;  // seconds without a wheel on the ground and without moving
+    int state = 0;                 // 0 parked, 1 ridden
     float dontExitImediatly = 0;
     bool playHorn = false;
     bool control = true;
@@ -200,11 +209,21 @@ private:
     void ReadInput(float dt);
     void DriveAndBrake(float dt);
     void SteerAndCap(float dt);
+    void SteerFrontWheels();
     void Upright(float dt);
+    // Counts the time at rest with no wheel down; once it reaches kRestingWithoutWheelsTime the
+    // vehicle is set upright where it stands, just above the ground, to fall onto its wheels.
+    void RecoverWhenStuck(float dt);
+    void PutUpright();
+    bool RestingWithoutWheels() const { return stillWithoutWheels >= kRestingWithoutWheelsTime; }
     void EngineSound(float dt);
     void Buttons(float dt);
     void SetBackTorque(float motor, float brake);
     bool viewButtonHeld_ = false;
+    struct Pose {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+    } stillSince_;
 };
 
 }  // namespace kal

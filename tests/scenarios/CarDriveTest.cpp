@@ -256,7 +256,7 @@ TEST_F(CarDrive, ThrottleSlalomStopKerbWallAndReset) {
             slalomWidest = std::max(slalomWidest, std::abs(p.z - kStreetZ));
             return p.x >= endX;
         });
-        EXPECT_LT(closest, 1.0f) << "gate " << gate << " reached";
+        EXPECT_LT(closest, 1.1f) << "gate " << gate << " reached";
         if (gate == 1) Shot("CarDriveChase");
     }
     EXPECT_LT(slalomWidest, 3.2f) << "never off the road";

@@ -94,6 +94,7 @@ protected:
         Vec3 segmentStart(Pose(b).Position().x, 0, Pose(b).Position().z);
         double slowSince = -1;
         double reverseUntil = -1;
+        int tries = 0;
         const bool arrived = game->StepUntil(
             [&] {
                 const Vec3 p3 = Pose(b).Position();
@@ -119,17 +120,22 @@ protected:
                 // Unstick: a bike that makes no way backs off for a moment.
                 const double now = Time::time;
                 if (now < reverseUntil) {
-                    Key("w", false), Key("s", true), Key("a", err > 0), Key("d", err < 0);
+                    // Steering while backing off, or straight when that did not free it (a
+                    // turn can sweep the side of a van into a post).
+                    const bool steer = tries % 2 == 1;
+                    Key("w", false), Key("s", true), Key("a", steer && err > 0), Key("d", steer && err < 0);
                     return false;
                 }
+                // Each try in a row backs off farther (a van needs more room than a bike).
                 if (std::abs(v) < 0.3f) {
                     if (slowSince < 0) slowSince = now;
                     if (now - slowSince > 2.5) {
-                        reverseUntil = now + 1.2;
+                        reverseUntil = now + 1.2 * ++tries;
                         slowSince = -1;
                     }
                 } else {
                     slowSince = -1;
+                    if (std::abs(v) > 3) tries = 0;
                 }
 
                 float speed = 15;
@@ -218,16 +224,14 @@ TEST_F(DeliveryRide, ToursRiddenThroughTheStreetsPayFairlyOnEachBike) {
     };
     std::map<std::string, Summary> summaries;
     uint64_t seed = 2026;
-    // The car takes part once it carries the job engine.
-    // The van is left out until it can back away from the post beside its depot (it noses into it on
-    // the first U-turn and does not reverse off it).
-    for (const char* name : {"MT001Delivery", "Motorbike2Delivery"}) {
+    for (const char* name : {"MT001Delivery", "Motorbike2Delivery", "car1Delivery"}) {
         SCOPED_TRACE(name);
         Random::Seed(seed++);
         StartInTheCity();
         if (!TourOf(Bike(name))) {
             EXPECT_STRNE(name, "Motorbike2Delivery") << "the delivery bikes are in the city";
             EXPECT_STRNE(name, "MT001Delivery");
+            EXPECT_STRNE(name, "car1Delivery");
             continue;
         }
         Summary& s = summaries[name];

@@ -892,6 +892,8 @@ class City:
             tree_parts.append(part("prism", (r * 1.7, hh, r * 1.7), (0, yy + hh / 2, 0), (0, k * 40 + 60, 0), slot=1))
         star = [part("box", (0.7, 0.7, 0.15), (0, 9.4, 0), (0, 0, 45))]
         tree = visual("Arvore", (cx, y, cz), tree_parts, [M_TRUNK, mat("Pinheiro", (0.10, 0.42, 0.20)), mat("Vaso", (0.75, 0.12, 0.12))])
+        # Solid: players and vehicles stop at the pot and the lower branches instead of passing through.
+        tree["components"].append({"type": "BoxCollider", "size": [4.2, 9.0, 4.2], "center": [0, 4.5, 0]})
         bulbs = []
         rng = random.Random(self.layout["seed"] + 25)
         for k in range(36):

@@ -133,6 +133,36 @@ TEST_F(Lifecycle, DestroyHidesAtOnceAndRunsHooksAtTheEndOfTheFrame) {
     EXPECT_EQ(h.world.ObjectCount(), 1u);
 }
 
+TEST_F(Lifecycle, DestroyingManySiblingsKeepsTheOthersInOrder) {
+    // A hook that destroys a sibling at the end of the frame joins the same teardown.
+    struct TakesAlong : Component {
+        KAL_COMPONENT(TakesAlong)
+        GameObject* other = nullptr;
+        void OnDestroy() override { Destroy(other); }
+        static void Describe(TypeBuilder<TakesAlong>&) {}
+    };
+    RegisterComponent<TakesAlong>();
+    GameObject* parent = h.world.CreateObject("Parent");
+    GameObject* doomed = h.world.CreateObject("Doomed");  // destroyed with its child in the same frame
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 12; ++i) kids.push_back(h.world.CreateObject(std::to_string(i), &parent->transform));
+    h.world.CreateObject("Inner", &doomed->transform)->transform.SetParent(&kids[3]->transform);
+    kids[4]->AddComponent<TakesAlong>()->other = kids[11];
+    h.Step();
+    for (int i = 0; i < 12; i += 2) h.world.Destroy(kids[static_cast<size_t>(i)]);
+    h.world.Destroy(doomed);
+    h.Step();
+    std::vector<std::string> left;
+    for (Transform* c : parent->transform.Children()) left.push_back(c->gameObject->name);
+    EXPECT_EQ(left, (V{"1", "3", "5", "7", "9"}));
+    EXPECT_EQ(kids[5]->transform.GetSiblingIndex(), 2);
+    EXPECT_EQ(kids[3]->transform.ChildCount(), 1);  // a child moved away from a destroyed parent stays
+    EXPECT_EQ(h.world.ObjectCount(), 7u);           // Parent, five children and Inner
+    h.world.Destroy(parent);
+    h.Step();
+    EXPECT_EQ(h.world.ObjectCount(), 0u);
+}
+
 // A camera that swaps one view component for another in one frame must not find the one it just
 // removed: removal hides a component from lookups and messages at once; its hooks still run at the
 // end of the frame.

@@ -21,8 +21,10 @@ TEST(Clock, ParsesAndRefusesDateTimes) {
     std::string error;
     ASSERT_TRUE(Clock::Parse("2024-02-29 23:59:58", t, error)) << error;
     EXPECT_EQ(t, (LocalTime{2024, 2, 29, 23, 59, 58}));
-    for (const char* bad : {"2023-02-29 10:00:00", "2024-13-01 10:00:00", "2024-01-01 24:00:00", "2024-01-01",
-                            "2024-01-01 10:00:00x", "16/11/2024 10:00:00", ""})
+    for (const char* bad :
+         {"2023-02-29 10:00:00", "2024-13-01 10:00:00", "2024-01-01 24:00:00", "2024-01-01", "2024-01-01 10:00:00x",
+          "16/11/2024 10:00:00", "", " 202-12-24 21:00:00", "+026-12-24 21:00:00", "2026-+1-24 21:00:00",
+          "2026-12-24\t21:00:00", "2026-12-24 21: 0:00", "2026-12-24 -1:00:00", "0000-12-24 21:00:00"})
         EXPECT_FALSE(Clock::Parse(bad, t, error)) << bad;
 }
 
@@ -68,13 +70,15 @@ TEST(Random, RangesStayInsideTheirBounds) {
 TEST(Browser, OpensOnlyWebAddresses) {
     std::vector<std::string> opened;
     Browser::SetOpener([&opened](const std::string& u) { opened.push_back(u); });
-    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c"})
-        EXPECT_TRUE(Browser::OpenUrl(ok));
+    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c", "https://a.b:8080",
+                           "https://user@a.b/x", "http://[::1]:80/x"})
+        EXPECT_TRUE(Browser::OpenUrl(ok)) << ok;
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https:///x", "mailto:a@b",
-                            "https://a.b/x y", "https://a.b/\n", "xdg-open https://a", ""})
+                            "https://a.b/x y", "https://a.b/\n", "xdg-open https://a", "", "https://#", "https://?q",
+                            "https://@/x", "https://:443/x", "https://a.b:x/", "http://[]/x", "https://a.b:/x"})
         EXPECT_FALSE(Browser::OpenUrl(bad)) << bad;
     Browser::SetOpener(nullptr);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.size(), 5u);
 }
 
 TEST(Browser, OpensOneExistingFileByItsOwnFileAddress) {
@@ -166,8 +170,13 @@ TEST(Settings, MalformedFileNamesFileAndKey) {
     }
     Settings s;
     std::string error;
-    EXPECT_FALSE(ParseSettings("{nope", "k.json", s, error));
-    EXPECT_NE(error.find("k.json"), std::string::npos);
+    // Faults of the text itself, a number beyond any double among them, name the file too.
+    for (const std::string& text : {std::string("{nope"), std::string(R"({"adsTestMode": 1e999})"),
+                                    std::string(R"({"socialUrls": )") + std::string(50000, '[')}) {
+        EXPECT_FALSE(ParseSettings(text, "k.json", s, error)) << text.substr(0, 30);
+        EXPECT_EQ(error.rfind("k.json: not valid JSON", 0), 0u) << error;
+    }
+    EXPECT_NE(error.find("nest deeper than 256"), std::string::npos) << error;
     EXPECT_FALSE(LoadSettings("/nonexistent/k.json", s, error));
     EXPECT_NE(error.find("/nonexistent/k.json"), std::string::npos);
 }

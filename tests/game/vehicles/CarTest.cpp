@@ -283,7 +283,7 @@ TEST(CarDriving, VisibleWheelsCoincideWithThePhysicsWheels) {
     Car* c = w.RideSettled<Car>("CR1");
     auto* probe = w.h.world.CreateObject("Probe")->AddComponent<WheelProbe>();
     probe->car = c;
-    w.Box("Kerb", W::kOpen + Vec3(1.5f, 0.075f - 0.698f, 10), Vec3(1.6f, 0.15f, 6));
+    w.Box("Kerb", W::kOpen + Vec3(2.5f, 0.075f - 0.698f, 10), Vec3(3.6f, 0.15f, 6));
     GameObject* frontLeft = c->frontLeftVisualWheel.Get();
     GameObject* backLeft = c->backLeftVisualWheel.Get();
     const float restY = frontLeft->transform.LocalPosition().y;
@@ -495,6 +495,41 @@ TEST(CarDriving, EveryCarClimbsAKerbTurnsAndSurvivesAWall) {
         EXPECT_GT(glm::length(c->transform->Position() - crashed), 1) << "backs away";
         EXPECT_GT(leastUp, 0.9f) << "never tipped";
         EXPECT_GT(lowest, 0.6f) << "never sank";
+    }
+}
+
+}  // namespace
+}  // namespace kal::test
+
+namespace kal::test {
+namespace {
+
+// Nosed into a thin post at a crawl (the delivery van's first U-turn beside its depot, with the
+// front wheels up on the pavement round it), holding back at full lock reverses off it: with both
+// front wheels at one angle their sideways grip left no way to roll, and the car stood jammed.
+TEST(CarDriving, BackInputReversesOffAPostTheCarRestsAgainst) {
+    for (const char* name : kCars) {
+        SCOPED_TRACE(name);
+        W w;
+        Car* c = w.RideSettled<Car>(name);
+        const Vec3 p = c->transform->Position();
+        const Vec3 f = c->transform->Forward();
+        w.Box("Pavement", Vec3(p.x, 0.075f - 0.698f + p.y - W::kOpen.y, p.z) + 6.0f * f, Vec3(8, 0.15f, 6));
+        w.Box("Post", Vec3(p.x, p.y + 0.5f, p.z) + 5.0f * f, Vec3(0.35f, 2.45f, 0.35f));
+        w.input->axis2 = 0.4f;
+        w.input->axis1 = 0.15f;
+        w.Steps(300);
+        ASSERT_LT(std::abs(c->motorcycleVelocity), 0.5f) << "held up by the post";
+        const Vec3 stuck = c->transform->Position();
+        w.input->axis2 = -1;
+        w.input->axis1 = -1;
+        float slowest = 0;
+        for (int i = 0; i < 100; ++i) {
+            w.Steps(1);
+            slowest = std::min(slowest, c->motorcycleVelocity);
+        }
+        EXPECT_LT(slowest, -1.0f) << "reverses";
+        EXPECT_GT(glm::dot(stuck - c->transform->Position(), f), 1.0f) << "off the post";
     }
 }
 
