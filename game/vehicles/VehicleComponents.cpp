@@ -3,10 +3,12 @@
 #include "engine/core/Reflection.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/DoorTrigger.h"
+#include "game/vehicles/Footsteps.h"
 #include "game/vehicles/Motorbike.h"
 #include "game/vehicles/MotorbikeFPSCam.h"
 #include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
+#include "game/vehicles/VehicleSounds.h"
 
 namespace kal {
 
@@ -17,6 +19,8 @@ void RegisterVehicleComponents() {
     RegisterComponent<Motorbike>();
     RegisterComponent<MotorbikeFPSCam>();
     RegisterComponent<MotorbikeTPSCam>();
+    RegisterComponent<Footsteps>();
+    RegisterComponent<VehicleSounds>();
 }
 
 }  // namespace kal
