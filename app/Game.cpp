@@ -134,7 +134,7 @@ void Game::Frame() {
     const float dt = NextFrameTime();
     world_->Step(dt);
     ++frames_;
-    if (!options_.recordSound.empty()) RecordSound(dt);
+    if (options_.loopbackAudio || !options_.recordSound.empty()) RecordSound(dt);
 }
 
 void Game::RecordSound(float dt) {

@@ -24,7 +24,8 @@ struct Options {
     // The mix written here as a mono 16-bit WAV at exit, rendered through OpenAL's loopback device
     // frame by frame (works headless, and then runs faster than real time).
     std::string recordSound;
-    // Tests: the loopback device instead of the system's (or none when headless).
+    // Tests: the loopback device instead of the system's (or none when headless); the mix of every
+    // frame is kept in memory (Game::SoundRecording).
     bool loopbackAudio = false;
 };
 
