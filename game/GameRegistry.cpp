@@ -1,5 +1,6 @@
 #include "game/GameRegistry.h"
 
+#include "game/delivery/DeliveryComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/save/Database.h"
 #include "game/shell/ShellComponents.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents() {
     RegisterShellComponents();
     RegisterSaveDataComponents();
     RegisterVehicleComponents();
+    RegisterDeliveryComponents();
     RegisterWorldComponents();
 }
 

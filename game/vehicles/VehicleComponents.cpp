@@ -1,6 +1,9 @@
 #include "game/vehicles/VehicleComponents.h"
 
 #include "engine/core/Reflection.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/CarFPSCam.h"
+#include "game/vehicles/CarTPSCam.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Footsteps.h"
@@ -19,6 +22,9 @@ void RegisterVehicleComponents() {
     RegisterComponent<Motorbike>();
     RegisterComponent<MotorbikeFPSCam>();
     RegisterComponent<MotorbikeTPSCam>();
+    RegisterComponent<Car>();
+    RegisterComponent<CarFPSCam>();
+    RegisterComponent<CarTPSCam>();
     RegisterComponent<Footsteps>();
     RegisterComponent<VehicleSounds>();
 }
