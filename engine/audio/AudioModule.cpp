@@ -40,6 +40,9 @@ constexpr float kMaxPitch = 8.0f;
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamChunk = 8192;
 constexpr int kLoopbackSlice = 1024;
+// A sound cut in the middle of a wave clicks: a stop or a pause first takes the gain to 0 (OpenAL
+// Soft ramps gain changes over a few milliseconds) and stops the voice this much later.
+constexpr double kFadeOut = 0.03;
 
 // The values one voice plays with, whoever owns it.
 struct Params {
@@ -112,7 +115,11 @@ struct AudioModule::Impl {
         uint64_t order = 0;
         Params shot;
         std::shared_ptr<Stream> stream;
-        bool held = false;  // paused by the game's pause
+        bool held = false;      // held by the game's pause (gain 0)
+        bool alPaused = false;  // and paused in OpenAL, once the fade is over
+        double holdAt = 0;
+        bool retiring = false;  // let go of, fading out before it stops
+        double retireAt = 0;
         // The values OpenAL has, so that unchanged ones are not sent again.
         float gain = -1, pitch = -1;
         Vec3 pos{1e30f};
@@ -144,7 +151,8 @@ struct AudioModule::Impl {
     ALuint Buffer(const ClipPtr& clip);
     int TakeVoice();
     void Start(Voice& v, const ClipPtr& clip, const Params& p);
-    void Release(Voice& v);
+    void Release(Voice& v, bool fade = true);
+    void Stop(Voice& v);
     void Apply(Voice& v, const Params& p);
     bool Finished(Voice& v);
 };
@@ -353,23 +361,38 @@ void AudioModule::Impl::Start(Voice& v, const ClipPtr& clip, const Params& p) {
     v.gain = v.pitch = -1;
     v.pos = Vec3(1e30f);
     v.looping = -1;
-    v.held = false;
+    v.held = v.alPaused = false;
     if (clip->Streamed()) StartStream(v, clip, p.loop);
     else alSourcei(v.source, AL_BUFFER, static_cast<ALint>(Buffer(clip)));
     Apply(v, p);
     // Started during the pause, a world sound waits for the game to go on.
-    if (GamePaused() && !p.ui) v.held = true;
+    if (GamePaused() && !p.ui) v.held = v.alPaused = true;
     else alSourcePlay(v.source);
 }
 
-void AudioModule::Impl::Release(Voice& v) {
+void AudioModule::Impl::Release(Voice& v, bool fade) {
+    ALint state = AL_STOPPED;
+    if (fade) alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    v.owner.Reset();
+    v.oneShot = false;
+    if (fade && state == AL_PLAYING && v.gain > 1e-3f) {
+        alSourcef(v.source, AL_GAIN, v.gain = 0);
+        v.retiring = true;
+        v.retireAt = Time::unscaledTime + kFadeOut;
+        return;
+    }
+    Stop(v);
+}
+
+void AudioModule::Impl::Stop(Voice& v) {
     if (v.stream) EndStream(v);
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     v.busy = false;
     v.oneShot = false;
+    v.retiring = false;
     v.owner.Reset();
-    v.held = false;
+    v.held = v.alPaused = false;
 }
 
 float AudioModule::Attenuation(float distance, float minDistance, float maxDistance) {
@@ -384,7 +407,9 @@ float AudioModule::Attenuation(float distance, float minDistance, float maxDista
 }
 
 void AudioModule::Impl::Apply(Voice& v, const Params& p) {
-    float gain = std::isfinite(p.volume) ? std::clamp(p.volume, 0.0f, 1.0f) : 0.0f;
+    // The game's pause holds world sounds where they are: faded to nothing, then paused.
+    const bool hold = GamePaused() && !p.ui;
+    float gain = std::isfinite(p.volume) && !hold ? std::clamp(p.volume, 0.0f, 1.0f) : 0.0f;
     Vec3 pos(0);
     if (p.spatial) {
         const Vec3 d = p.position - listenerPos;
@@ -403,14 +428,16 @@ void AudioModule::Impl::Apply(Voice& v, const Params& p) {
     }
     const int looping = p.loop && !v.stream ? 1 : 0;
     if (looping != v.looping) alSourcei(v.source, AL_LOOPING, (v.looping = looping) ? AL_TRUE : AL_FALSE);
-    // The game's pause holds world sounds where they are.
-    const bool hold = GamePaused() && !p.ui;
     if (hold && !v.held) {
-        alSourcePause(v.source);
         v.held = true;
+        v.holdAt = Time::unscaledTime + kFadeOut;
+    }
+    if (hold && !v.alPaused && Time::unscaledTime >= v.holdAt) {
+        alSourcePause(v.source);
+        v.alPaused = true;
     } else if (!hold && v.held) {
-        alSourcePlay(v.source);
-        v.held = false;
+        if (v.alPaused) alSourcePlay(v.source);
+        v.held = v.alPaused = false;
     }
 }
 
@@ -510,7 +537,7 @@ void AudioModule::PlayOneShot(const ClipPtr& clip, const OneShot& how) {
         }
     int index = -1;
     if (count >= kMaxOneShots && oldest) {
-        m.Release(*oldest);
+        m.Release(*oldest, false);
         oldest->busy = true;
         index = static_cast<int>(oldest - m.voices.data());
     } else {
@@ -567,6 +594,10 @@ void AudioModule::EndFrame() {
     }
     for (Impl::Voice& v : m.voices) {
         if (!v.busy) continue;
+        if (v.retiring) {
+            if (Time::unscaledTime >= v.retireAt) m.Stop(v);
+            continue;
+        }
         if (!v.oneShot) {
             if (!v.owner) m.Release(v);  // its source went without saying so
             continue;
