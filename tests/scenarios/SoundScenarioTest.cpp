@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "game/shell/Ads.h"
 #include "game/shell/InterfaceSounds.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/DoorTrigger.h"
@@ -312,6 +313,25 @@ TEST_F(SoundScenario, AMusicBoxPlaysByTheTreeInSeason) {
     EXPECT_GT(near, kHeard);
     Place(Vec3(30, 0, 5), 90);
     EXPECT_LT(Listen(2), near * 0.15) << "a street away it fades";
+}
+
+// The advert takes the screen over a paused game: the world holds, the advert's tune is heard, and
+// the tune ends with the advert.
+TEST_F(SoundScenario, TheAdvertPlaysItsTuneOverThePausedGame) {
+    Menu();
+    QuietCity();
+    Ads* ads = GameObject::Find("Ads")->GetComponent<Ads>();
+    GameObject* tv = game->world().CreateObject("Tv");
+    ASSERT_TRUE(ads->IsReady(ads->rewardedVideo));
+    ads->ShowVideo(ads->rewardedVideo, tv, "VideoCallback");
+    game->Step();
+    ASSERT_TRUE(GameObject::Find("HouseAdvert"));
+    ASSERT_EQ(Time::timeScale, 0);
+    EXPECT_GT(Listen(3), kHeard) << "the advert's tune";
+    Tap("HouseAdvert/Screen/Close");
+    game->Advance(0.3);  // the close control's own click
+    ASSERT_FALSE(GameObject::Find("HouseAdvert"));
+    EXPECT_LT(Listen(0.5), kSilence) << "and it ends with the advert";
 }
 
 // The game refuses to start on a broken sound, naming it, rather than playing on without it.
