@@ -183,23 +183,27 @@ def door_open():
     latch = mul(bandpass(noise(0.03, 21), 1500, 6000), env_exp(int(0.03 * RATE), 0.004, 0.0005))
     add(x, latch, 0.0, 0.8)
     add(x, bell(0.12, 2300, 0.02, 0.6), 0.0, 0.25)
-    # The hinge: a creak, a saw-like rasp whose pitch wanders as the leaf swings.
+    # The hinge: a creak, stick-slip pulses whose rate wanders slowly as the leaf swings.
     rng = random.Random(22)
-    creak = [0.0] * int(0.7 * RATE)
+    n = int(0.7 * RATE)
+    wander = lowpass([rng.uniform(-1, 1) for _ in range(n)], 6, 2)
+    wander = normalise_peak(wander, 0)
+    creak = [0.0] * n
     ph = 0.0
-    f = 210.0
-    for i in range(len(creak)):
+    for i in range(n):
         t = i / RATE
-        f += (rng.uniform(-1, 1) * 40 - (f - 230 + 60 * math.sin(TAU * 1.3 * t)) * 0.02)
+        f = 190 + 70 * math.sin(TAU * 0.9 * t + 0.5) + 45 * wander[i]
         ph += f / RATE
-        saw = 2 * (ph - math.floor(ph)) - 1
-        swell = math.sin(math.pi * t / 0.7) ** 2
-        creak[i] = saw * swell * (0.6 + 0.4 * rng.random())
-    creak = bandpass(creak, 400, 2500)
-    add(x, creak, 0.08, 0.5)
+        frac = ph - math.floor(ph)
+        # Each slip is a sharp tick that rings briefly: an exponential pulse per cycle.
+        pulse = math.exp(-frac * 9) - 0.11
+        swell = math.sin(math.pi * t / 0.7) ** 2 * (0.75 + 0.25 * math.sin(TAU * 5.3 * t))
+        creak[i] = pulse * swell
+    creak = bandpass(creak, 350, 3200)
+    add(x, creak, 0.08, 0.9)
     # Air moved by the leaf.
     whoosh = bandpass(noise(0.8, 23), 200, 900)
-    add(x, mul(whoosh, [math.sin(math.pi * i / len(whoosh)) ** 2 for i in range(len(whoosh))]), 0.1, 0.3)
+    add(x, mul(whoosh, [math.sin(math.pi * i / len(whoosh)) ** 2 for i in range(len(whoosh))]), 0.1, 0.12)
     return normalise_peak(fade_edges(x), -10)
 
 
