@@ -53,7 +53,8 @@ void CitySounds::Update() {
     Apply();
 }
 
-// Equal-power cross-fade; a bed that is not heard is not played.
+// Equal-power cross-fade; a bed that is not heard is not played (it starts again from its top
+// when it comes back).
 void CitySounds::Apply() {
     const float dayGain = level_ * dayVolume * std::cos(mix_ * 1.5707963f);
     const float nightGain = level_ * nightVolume * std::sin(mix_ * 1.5707963f);
@@ -61,9 +62,8 @@ void CitySounds::Apply() {
     for (auto [s, gain] : beds) {
         if (!s) continue;
         s->volume = gain;
-        const bool wanted = gain > 0.001f || (mix_ > 0 && mix_ < 1) || level_ < 1;
-        if (wanted && !s->IsPlaying() && (gain > 0.001f || level_ < 1)) s->Play();
-        else if (!wanted && s->IsPlaying()) s->Stop();
+        if (gain > 0.0005f && !s->IsPlaying()) s->Play();
+        else if (gain <= 0.0005f && s->IsPlaying()) s->Stop();
     }
 }
 
