@@ -1,6 +1,7 @@
 #include "game/GameRegistry.h"
 
 #include "game/delivery/DeliveryComponents.h"
+#include "game/garage/GarageComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/save/Database.h"
 #include "game/shell/ShellComponents.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
     RegisterShellComponents();
     RegisterSaveDataComponents();
     RegisterVehicleComponents();
+    RegisterGarageComponents();
     RegisterDeliveryComponents();
     RegisterWorldComponents();
 }

@@ -450,6 +450,8 @@ def car(m):
         components.append(dict(DELIVERY_COMPONENT))
     return {
         "name": m["name"], "tag": "Car",
+        # The garage and shop stands put a copy at the template's height above their spot.
+        "position": [0, ORIGIN, 0],
         "components": components,
         "children": [
             {"name": "Cube", "active": False, "position": r(centre), "scale": r(size),

@@ -238,6 +238,9 @@ def delivery(m):
 def bike(m):
     return {
         "name": m["name"], "tag": "Motorbike",
+        # The bike frame's origin stands this high above the ground; the garage and shop stands
+        # put a copy at the template's height above their spot.
+        "position": [0, 0.698, 0],
         "components": [
             {"type": "Rigidbody", "mass": m["mass"], "drag": 0.05, "angularDrag": 3,
              "centerOfMass": m["centerOfMass"], "constraints": "FreezeAll"},

@@ -166,7 +166,12 @@ void PhysicsWorldImpl::FindOverlaps(std::set<TriggerPair>& out) {
         cb.triggerBody = cs->body;
         cb.triggerMoves = IsMover(cs->owner);
         cb.out = &out;
+        // Bullet's narrow phase skips two sleeping objects, and a static trigger sleeps for good:
+        // it wakes for its own query, or a body that falls asleep inside would seem to leave.
+        const int rest = cs->object->getActivationState();
+        cs->object->forceActivationState(ACTIVE_TAG);
         dynamics.contactTest(cs->object.get(), cb);
+        cs->object->forceActivationState(rest);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -41,6 +42,39 @@ bool OpenUrl(const std::string& url) {
         return true;
     }
     if (SDL_OpenURL(url.c_str()) != 0) log::Warn(std::string("cannot open a browser: ") + SDL_GetError());
+    return true;
+}
+
+std::string FileAddress(const std::string& absolutePath) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const char c : absolutePath) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool letterOrDigit = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (letterOrDigit || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
+bool OpenFile(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    if (ec || !std::filesystem::is_regular_file(full, ec)) {
+        log::Warn("not opening \"" + path + "\": no such file");
+        return false;
+    }
+    const std::string address = FileAddress(full.lexically_normal().string());
+    if (opener) {
+        opener(address);
+        return true;
+    }
+    if (SDL_OpenURL(address.c_str()) != 0) log::Warn(std::string("cannot open a viewer: ") + SDL_GetError());
     return true;
 }
 

@@ -60,8 +60,11 @@ void Apply(const nlohmann::json& j, Settings& s) {
         } else if (k == "vehiclePictureUrls") {
             if (!v.is_array() || v.size() != s.vehiclePictureUrls.size())
                 throw Bad{k, "is not an array of six addresses"};
-            for (size_t i = 0; i < v.size(); ++i)
-                s.vehiclePictureUrls[i] = WebAddress(v[i], k + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::string key = k + "[" + std::to_string(i) + "]";
+                const bool none = v[i].is_string() && v[i].get<std::string>().empty();
+                s.vehiclePictureUrls[i] = none ? std::string() : WebAddress(v[i], key);
+            }
         } else if (k == "socialUrls") {
             ApplySocial(v, s);
         } else {

@@ -4,7 +4,7 @@
 // The file is a JSON object; every key is optional and a missing key keeps its default:
 //   { "adsGameId": "1234567", "adsTestMode": true,
 //     "catalogueUrl": "https://.../OutdoorDatabase",
-//     "vehiclePictureUrls": ["https://.../MT0001.jpg", ... six addresses],
+//     "vehiclePictureUrls": ["https://.../MT0001.jpg", ... six addresses, "" for none],
 //     "socialUrls": { "instagram": "...", "facebook": "...", "youtube": "...",
 //                     "twitter": "...", "tiktok": "..." } }
 // Unknown keys are errors, so a misspelt key does not go unnoticed.
@@ -23,13 +23,10 @@ struct Settings {
     // The billboard catalogue; its last path part must be "OutdoorDatabase". A file:// address
     // is accepted here only (for a catalogue kept on the device).
     std::string catalogueUrl = "https://downloads.tobrel.example/kalvudrin/OutdoorDatabase";
-    // One picture address per stock index 0-5 (opened by the purchase panel's share action).
-    std::array<std::string, 6> vehiclePictureUrls = {"https://downloads.tobrel.example/kalvudrin/MT0001.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/MT0002.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/MT0003.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/BCM1.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/CR1.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/CR2.jpg"};
+    // One picture address per stock index 0-5, opened by the purchase panel's share action. An
+    // empty address (the default) is not configured: sharing then saves the game's own picture of
+    // the vehicle in the data directory and opens that file.
+    std::array<std::string, 6> vehiclePictureUrls = {};
     std::string instagramUrl = "https://www.instagram.com/tobrelgames";
     std::string facebookUrl = "https://www.facebook.com/tobrelgames";
     std::string youtubeUrl = "https://www.youtube.com/@tobrelgames";

@@ -175,7 +175,11 @@ protected:
 };
 
 TEST_F(CarDrive, ThrottleSlalomStopKerbWallAndReset) {
-    WriteSave([](Data& d) { d.setup = true; });
+    // The player owns the sedan, so the shop has no stand offering another copy of that name.
+    WriteSave([](Data& d) {
+        d.setup = true;
+        d.userMotorbikes = {{"CR2", 5, 7000}};
+    });
     BootToMenu();
     Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Play");
     RunLoader();

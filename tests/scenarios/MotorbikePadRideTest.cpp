@@ -107,7 +107,8 @@ TEST_F(MotorbikePadRide, WalkMountRideAndGetOffWithThePadOnly) {
     EXPECT_EQ(Input::CursorLock(), CursorLockMode::Locked);
 
     Player* player = GameObject::Find("Player")->GetComponent<Player>();
-    ASSERT_TRUE(WalkTo({50, 0, 5}, 1.0f, 25)) << "to the cross street";
+    ASSERT_TRUE(WalkTo({57, 0, 19}, 1.0f, 25)) << "past the garage's front";
+    ASSERT_TRUE(WalkTo({57, 0, 5}, 1.0f, 25)) << "to the cross street";
     ASSERT_TRUE(WalkTo({3, 0, 5}, 1.0f, 35)) << "along it";
     ASSERT_TRUE(WalkTo({1.0f, 0, 0}, 0.4f, 20)) << "up to the bike's side";
     game->Step(5);

@@ -145,12 +145,13 @@ TEST_F(MotorbikeRide, WalkMountRideAHundredUnitsBrakeAndGetOff) {
     ASSERT_TRUE(GameObject::Find("Motorbike2Delivery"));
     OpenRenderer();
 
-    // Any key selects the keyboard; then walk down the street and across to the depot.
+    // Any key selects the keyboard; then walk round the garage, down the street and across to the depot.
     InputInject::KeyDown("w");
     game->Step();
     InputInject::KeyUp("w");
     Player* player = GameObject::Find("Player")->GetComponent<Player>();
-    ASSERT_TRUE(WalkTo({50, 0, 5}, 1.0f, 20)) << "to the cross street";
+    ASSERT_TRUE(WalkTo({57, 0, 19}, 1.0f, 20)) << "past the garage's front";
+    ASSERT_TRUE(WalkTo({57, 0, 5}, 1.0f, 20)) << "to the cross street";
     ASSERT_TRUE(WalkTo({3, 0, 5}, 1.0f, 30)) << "along it";
     ASSERT_TRUE(WalkTo({1.0f, 0, 0}, 0.4f, 20)) << "up to the bike's side";
     game->Step(5);

@@ -170,6 +170,16 @@ def facade_plane(width, height, centre, facing):
     return part("plane", (width / 10.0, 1, height / 10.0), centre, (-90, yaw, 0))
 
 
+def sign(name, text, width, height, centre, facing, ink, paper):
+    """A shop's name: a board lettered by the game (the SignText component) that shines by itself."""
+    return {"name": name, "position": r3(centre),
+            "components": [{"type": "MeshFilter", "parts": [facade_plane(width, height, (0, 0, 0), facing)]},
+                           {"type": "MeshRenderer", "materials": [mat(name, (1, 1, 1), unlit=True)]},
+                           {"type": "SignText", "text": text, "pixelWidth": 1024,
+                            "pixelHeight": int(round(1024 * height / width)),
+                            "textColor": list(ink), "backColor": list(paper)}]}
+
+
 def overlaps(a, b):
     return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
 
@@ -384,6 +394,8 @@ class City:
             self.park(kind_plots["park"], (cx, cz), details)
         if "shop" in kind_plots:
             self.shop(kind_plots["shop"], (cx, cz), buildings, details, night)
+        if "lot" in kind_plots:
+            self.garage_yard(kind_plots["lot"], (cx, cz), details)
         self.street_furniture(rect, outer, (cx, cz), holes, details, night)
         night_group = group(name + "Noite", children=night)
         day_group = group(name + "Dia", children=day)
@@ -774,6 +786,46 @@ class City:
         for lx in (x0 + 2, x1 - 2):
             self.lamp(lx, z1 - 3, (1 if lx < cx else -1, 0), origin, lamps, night)
         details.append(visual("LojaPostes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
+        # The motorbike showroom's name on its red band, over the row of motorbike stands, and the
+        # car stands' own sign on a pylon beside them, both facing the avenue.
+        motos = plot["motorbikes"]
+        buildings.append(sign("LetreiroMotos", "Loja de Motos", 12.0, 1.1,
+                              (motos - ox, y + h - 0.8, back + 0.37 - oz), "north", (1, 1, 1, 1), (0.78, 0.12, 0.12, 1)))
+        px, pz = plot["carSign"]
+        self.solid((px, 2.1, pz - 0.26), (0.3, 4.2, 0.3))
+        buildings.append(visual("PlacaCarros", (0, 0, 0),
+                                [part("box", (0.3, 4.2, 0.3), (px - ox, 2.1, pz - 0.26 - oz)),
+                                 part("box", (3.5, 1.45, 0.2), (px - ox, 4.2, pz - oz), slot=1)],
+                                [M_POLE, mat("PlacaCarrosMoldura", (0.14, 0.32, 0.62))]))
+        buildings.append(sign("LetreiroCarros", "Loja de Carros", 3.3, 1.25, (px - ox, 4.2, pz + 0.11 - oz), "north",
+                              (1, 1, 1, 1), (0.16, 0.38, 0.72, 1)))
+
+    def garage_yard(self, plot, origin, details):
+        """The garage's yard: a low wall round the lot's three inner sides, and a paved drive from
+        the garage's gate (which faces the yard) round its side to the street."""
+        ox, oz = origin
+        x0, x1 = plot["x"]
+        z0, z1 = plot["z"]
+        t, wh = 0.2, 1.0
+        walls, paving = [], []
+        # The side walls stop short of the street: the pavement's width on the west, where the
+        # pavement runs on past the lot, and a way out beside the drive on the east.
+        for (a, b, c, d) in [(x0, x0 + t, z0 + self.pave, z1), (x0, x1, z1 - t, z1), (x1 - t, x1, z0 + 4, z1)]:
+            walls.append(part("box", (b - a, wh, d - c), ((a + b) / 2 - ox, wh / 2, (c + d) / 2 - oz)))
+            walls.append(part("box", (b - a + 0.1, 0.08, d - c + 0.1), ((a + b) / 2 - ox, wh + 0.04, (c + d) / 2 - oz),
+                              slot=1))
+            self.solid(((a + b) / 2, wh / 2, (c + d) / 2), (b - a, wh, d - c))
+        for (a, b, c, d) in plot["drive"]:
+            paving.append(part("box", (b - a, 0.03, d - c), ((a + b) / 2 - ox, 0.015, (c + d) / 2 - oz)))
+        planters = []
+        for px in frange(x0 + 2.5, x1 - 2.5, 4.5):
+            planters.append(part("box", (1.6, 0.5, 0.8), (px - ox, 0.25, z1 - 0.7 - oz)))
+            planters.append(part("box", (1.4, 0.35, 0.6), (px - ox, 0.62, z1 - 0.7 - oz), slot=1))
+            self.solid((px, 0.25, z1 - 0.7), (1.6, 0.5, 0.8))
+        details.append(visual("GaragemMuro", (0, 0, 0), walls, [M_WALL, M_KERB]))
+        details.append(visual("GaragemEntrada", (0, 0, 0), paving, [mat("GaragemEntrada", (0.45, 0.45, 0.47))]))
+        details.append(visual("GaragemCanteiros", (0, 0, 0), planters, [M_BENCH, M_LEAVES2]))
+        self.tri(len(walls) + len(paving) + len(planters), 12)
 
     # ---- addresses -------------------------------------------------------------------------------
 

@@ -75,6 +75,23 @@ TEST(Browser, OpensOnlyWebAddresses) {
     EXPECT_EQ(opened.size(), 2u);
 }
 
+TEST(Browser, OpensOneExistingFileByItsOwnFileAddress) {
+    kal::test::TempDir dir;
+    const std::string picture = dir.Str() + "/Moto 1%.png";
+    std::ofstream(picture) << "png";
+    std::vector<std::string> opened;
+    Browser::SetOpener([&opened](const std::string& u) { opened.push_back(u); });
+    EXPECT_TRUE(Browser::OpenFile(picture));
+    EXPECT_FALSE(Browser::OpenFile(dir.Str() + "/missing.png")) << "no such file";
+    EXPECT_FALSE(Browser::OpenFile(dir.Str())) << "a folder is not a picture";
+    EXPECT_FALSE(Browser::OpenUrl(Browser::FileAddress(picture))) << "file addresses stay closed to OpenUrl";
+    Browser::SetOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], Browser::FileAddress(dir.Str() + "/Moto 1%.png"));
+    EXPECT_EQ(opened[0].rfind("file:///", 0), 0u);
+    EXPECT_NE(opened[0].find("/Moto%201%25.png"), std::string::npos) << opened[0];
+}
+
 TEST(Settings, ReadsAFileOverTheDefaults) {
     Settings s;
     std::string error;
@@ -88,7 +105,13 @@ TEST(Settings, ReadsAFileOverTheDefaults) {
     EXPECT_EQ(s.catalogueUrl, "file:///data/OutdoorDatabase");
     EXPECT_EQ(s.tiktokUrl, "https://www.tiktok.com/@k");
     EXPECT_EQ(s.instagramUrl, Settings{}.instagramUrl);
-    EXPECT_EQ(Settings{}.vehiclePictureUrls[3].substr(Settings{}.vehiclePictureUrls[3].rfind('/')), "/BCM1.jpg");
+    for (const std::string& url : Settings{}.vehiclePictureUrls) EXPECT_EQ(url, "") << "no picture address by default";
+    ASSERT_TRUE(ParseSettings(R"({"vehiclePictureUrls":["https://a/MT0001.jpg","","","https://a/BCM1.jpg","",""]})",
+                              "s.json", s, error))
+        << error;
+    EXPECT_EQ(s.vehiclePictureUrls[0], "https://a/MT0001.jpg");
+    EXPECT_EQ(s.vehiclePictureUrls[1], "") << "an empty address leaves that picture unconfigured";
+    EXPECT_EQ(s.vehiclePictureUrls[3], "https://a/BCM1.jpg");
 }
 
 TEST(Settings, MalformedFileNamesFileAndKey) {
