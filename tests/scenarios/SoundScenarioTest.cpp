@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "ShellFixture.h"
 #include "engine/audio/AudioModule.h"
@@ -371,6 +373,34 @@ TEST_F(SoundScenario, ABrokenOrMissingClipStopsTheStartNamingIt) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
     }
     log::SetQuiet(false);
+}
+
+// Every car model sounds its own engine, and none sounds like a motorbike.
+TEST(SoundPalette, EachCarHasAnEngineOfItsOwn) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> carEngines;
+    std::set<std::string> bikeEngines;
+    for (const auto& e : fs::directory_iterator(fs::path(Assets::DefaultDir()) / "templates" / "vehicles")) {
+        std::ifstream in(e.path());
+        const Json t = Json::parse(in, nullptr, false);
+        if (!t.is_object() || !t.contains("children")) continue;
+        for (const Json& child : t["children"])
+            if (child.value("name", "") == "Sounds")
+                for (const Json& s : child.value("children", Json::array()))
+                    if (s.value("name", "") == "Engine")
+                        for (const Json& c : s.value("components", Json::array()))
+                            if (c.value("type", "") == "AudioSource") {
+                                const std::string clip = c.value("clip", "");
+                                if (t.value("tag", "") == "Car") carEngines[t.value("name", "")] = clip;
+                                else bikeEngines.insert(clip);
+                            }
+    }
+    ASSERT_EQ(carEngines.size(), 4u) << "CR1, CR2, CR3 and the delivery van";
+    std::set<std::string> distinct;
+    for (const auto& [car, clip] : carEngines) {
+        EXPECT_TRUE(distinct.insert(clip).second) << car << " shares its engine " << clip;
+        EXPECT_FALSE(bikeEngines.count(clip)) << car << " sounds like a motorbike";
+    }
 }
 
 }  // namespace
