@@ -70,7 +70,8 @@ ClipPtr ParseWav(const std::vector<uint8_t>& bytes, const std::string& name, std
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
     size_t pos = 12;
-    while (bytes.size() - pos >= 8) {
+    // Chunks are padded to even sizes, so `pos` may step one past the end: compare, never subtract.
+    while (pos + 8 <= bytes.size()) {
         const uint8_t* chunk = bytes.data() + pos;
         const size_t size = U32(chunk + 4);
         const size_t left = bytes.size() - pos - 8;

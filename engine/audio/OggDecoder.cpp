@@ -23,6 +23,7 @@ struct OggDecoder::Impl {
         if (size == 0) return 0;
         const size_t left = d->bytes->size() - d->pos;
         const size_t n = std::min(count, left / size);
+        if (n == 0) return 0;
         std::memcpy(ptr, d->bytes->data() + d->pos, n * size);
         d->pos += n * size;
         return n;
@@ -62,6 +63,9 @@ bool OggDecoder::Open(std::shared_ptr<const std::vector<uint8_t>> bytes, std::st
     const ov_callbacks callbacks = {&Impl::ReadCb, &Impl::SeekCb, nullptr, &Impl::TellCb};
     const int r = ov_open_callbacks(impl_.get(), &impl_->file, nullptr, 0, callbacks);
     if (r != 0) {
+        // libvorbisfile may keep a little of a failed open in the struct; clearing a cleared one is
+        // harmless.
+        ov_clear(&impl_->file);
         impl_.reset();
         return error = OpenError(r), false;
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
@@ -97,6 +99,21 @@ TEST(OggClips, BrokenTooLargeOrTooLongFilesAreErrorsNotCrashes) {
 
 // Every sound that loops ends where it starts: the jump across the join is no bigger than the
 // usual step between neighbouring samples of that sound.
+// An odd-sized last chunk whose pad byte is missing once made the chunk walk step past the end
+// of the file and read on beyond it.
+TEST(WavClips, AnOddLastChunkWithoutItsPadByteEndsTheWalk) {
+    const uint8_t bytes[] = {'R', 'I', 'F', 'F', 0,   0,   0,   0,   'W',  'A',  'V', 'E', 'f',  'm',  't', ' ',
+                             16,  0,   0,   0,   1,   0,   1,   0,   0x22, 0x56, 0,   0,   0x44, 0xAC, 0,   0,
+                             2,   0,   16,  0,   'd', 'a', 't', 'a', 3,    0,    0,   0,   1,    2,    3};
+    std::string error;
+    ClipPtr c = ParseWav(std::vector<uint8_t>(std::begin(bytes), std::end(bytes)), "odd", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->samples.size(), 1u) << "one whole 16-bit sample of the three bytes";
+    const uint8_t noFormat[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 13,
+                                0,   0,   0,   1,   2, 3, 4, 5, 6,   7,   8,   9,   10,  11,  12,  13};
+    EXPECT_FALSE(ParseWav(std::vector<uint8_t>(std::begin(noFormat), std::end(noFormat)), "odd", error));
+}
+
 TEST(OggClips, LoopingSoundsJoinWithoutAClick) {
     for (const char* name : {"AmbientDay", "AmbientNight", "MusicBox", "TyreSqueal", "AdvertJingle"}) {
         std::string error;
@@ -325,6 +342,45 @@ TEST_F(SpaceTest, AStreamedClipPlaysLoopsAndStops) {
     h.Step();
     audio->RenderLoopback(2048);
     EXPECT_LT(Rms(audio->RenderLoopback(4096)), 1e-5);
+}
+
+// On a device that plays in real time (OpenAL's null output, as the tests' environment selects),
+// the worker thread feeds streams while the frame thread starts, changes and stops them.
+TEST(StreamWorker, FeedsStreamsWhileTheFrameThreadPlaysAndStopsThem) {
+    Harness h;
+    AudioModuleDesc desc;
+    desc.device = AudioModuleDesc::Device::System;
+    AudioModule audio(desc);
+    if (!audio.HasDevice()) GTEST_SKIP() << "no OpenAL device, not even the null one";
+    h.world.AddModule(&audio);
+    RegisterAudioComponents();
+    std::string error;
+    ClipLimits stream;
+    stream.streamAbove = 0.1;
+    ClipPtr door = ParseOgg(FileBytes("DoorOpen.ogg"), "DoorOpen", error, stream);
+    ASSERT_TRUE(door && door->Streamed()) << error;
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 6; ++i) {
+        auto* s = h.world.CreateObject("S")->AddComponent<AudioSource>();
+        s->SetClip(door);
+        s->loop = i % 2 == 0;
+        s->Play();
+        sources.push_back(s);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int frame = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        for (AudioSource* s : sources) s->pitch = 1.0f + 0.5f * float((frame + 1) % 3);
+        if (frame % 20 == 5) sources[1]->Play();
+        h.Step();
+        ++frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(sources[0]->IsPlaying()) << "a looping stream goes on past its end";
+    for (AudioSource* s : sources) s->Stop();
+    h.Step();
+    h.world.DestroyAll();
+    h.world.RemoveModule(&audio);
 }
 
 TEST(Attenuation, IsFullNearFallsAsInverseDistanceAndFadesToNothing) {
