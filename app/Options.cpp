@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/platform/web/WebPage.h"
+
 namespace kal {
 
 const char* UsageText() {
@@ -19,6 +21,12 @@ const char* UsageText() {
            "  --dump-scene FILE      write the object tree as JSON at exit\n"
            "  --assets DIR           scene data directory\n"
            "  --record-sound FILE    write what the game plays as a WAV file at exit\n";
+}
+
+void UsePageDefaults(Options& o) {
+    o.windowed = true;
+    if (o.dataDir.empty()) o.dataDir = WebPage::kDataDir;
+    if (o.settingsFile.empty()) o.settingsFile = WebPage::kSettingsFile;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {

@@ -32,5 +32,8 @@ struct Options {
 // Parses argv. On a bad command line returns nullopt and writes the reason to `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 const char* UsageText();
+// In a browser page: the page owns the canvas's size (full screen comes on the first tap), the
+// data directory is the one kept in IndexedDB, the settings are the ones in the data package.
+void UsePageDefaults(Options& options);
 
 }  // namespace kal

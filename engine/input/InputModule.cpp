@@ -256,13 +256,26 @@ struct InputModule::Impl {
 };
 
 Vec2 InputModule::Impl::WindowPoint(uint32_t windowId, float x, float y, bool normalised) const {
+    // Positions are in the drawable's pixels, as the UI lays out; SDL reports the mouse in window
+    // units, which differ on a high-density screen (a phone's browser: the device pixel ratio).
     int w = desc.headlessWidth, h = desc.headlessHeight;
-    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-    if (normalised) {
-        x *= static_cast<float>(w);
-        y *= static_cast<float>(h);
+    int dw = w, dh = h;
+    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) {
+        SDL_GetWindowSize(win, &w, &h);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        if (dw <= 0 || dh <= 0 || w <= 0 || h <= 0) {
+            dw = w;
+            dh = h;
+        }
     }
-    return Vec2(x, static_cast<float>(h) - y);
+    if (normalised) {
+        x *= static_cast<float>(dw);
+        y *= static_cast<float>(dh);
+    } else if (w > 0 && h > 0) {
+        x *= static_cast<float>(dw) / static_cast<float>(w);
+        y *= static_cast<float>(dh) / static_cast<float>(h);
+    }
+    return Vec2(x, static_cast<float>(dh) - y);
 }
 
 void InputModule::Impl::OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind kind) {

@@ -8,6 +8,10 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#endif
+
 namespace kal::Browser {
 namespace {
 std::function<void(const std::string&)> opener;
@@ -41,6 +45,10 @@ bool OpenUrl(const std::string& url) {
         opener(url);
         return true;
     }
+#ifdef __EMSCRIPTEN__
+    WebPage::OpenTab(url);
+    return true;
+#endif
     if (SDL_OpenURL(url.c_str()) != 0) log::Warn(std::string("cannot open a browser: ") + SDL_GetError());
     return true;
 }

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPage.h"
+#endif
+
 namespace kal::FileIo {
 namespace {
 
@@ -92,6 +96,9 @@ bool WriteAtomically(const std::string& path, std::span<const uint8_t> bytes, st
         return false;
     }
     SyncDirectory(target.parent_path());
+#ifdef __EMSCRIPTEN__
+    WebPage::PersistData();  // in a browser a file lasts only once it is in IndexedDB
+#endif
     return true;
 }
 

@@ -1,7 +1,11 @@
 #include "engine/platform/Settings.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assets.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/FileIo.h"
 
@@ -74,6 +78,25 @@ void Apply(const nlohmann::json& j, Settings& s) {
 }
 
 }  // namespace
+
+std::string Settings::ShippedCatalogueUrl() {
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(Assets::DefaultDir(), ec) / "billboards" / "OutdoorDatabase";
+    // Letters, digits and "/-._~" go as they are; every other byte is escaped (a space in a folder
+    // name, an accent), so the address stays one plain URL.
+    static const char* const hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : file.lexically_normal().string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
 
 Settings& Settings::Current() {
     static Settings settings;

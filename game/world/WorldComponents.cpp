@@ -7,6 +7,9 @@
 #include "game/world/CitySounds.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
+#include "game/world/Outdoor.h"
+#include "game/world/Tv.h"
+#include "game/world/TvScreen.h"
 
 namespace kal {
 
@@ -17,6 +20,9 @@ void RegisterWorldComponents() {
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
     RegisterComponent<CitySounds>();
+    RegisterComponent<Outdoor>();
+    RegisterComponent<Tv>();
+    RegisterComponent<TvScreen>();
 }
 
 }  // namespace kal

@@ -1,6 +1,8 @@
 // Clock, random numbers, the browser rule, the settings file and the preferences store.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/platform/Browser.h"
@@ -112,6 +114,27 @@ TEST(Settings, ReadsAFileOverTheDefaults) {
     EXPECT_EQ(s.vehiclePictureUrls[0], "https://a/MT0001.jpg");
     EXPECT_EQ(s.vehiclePictureUrls[1], "") << "an empty address leaves that picture unconfigured";
     EXPECT_EQ(s.vehiclePictureUrls[3], "https://a/BCM1.jpg");
+}
+
+// Offline on a fresh machine the billboards still have a catalogue: the one in the asset
+// directory, named by a file address that the settings' own check accepts and the platform lets
+// the web client read.
+TEST(Settings, TheDefaultCatalogueIsTheOneShippedWithTheGame) {
+    const std::string url = Settings{}.catalogueUrl;
+    ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - 27), "/billboards/OutdoorDatabase");
+    EXPECT_TRUE(std::filesystem::exists(url.substr(7))) << url;
+    Settings reread;
+    std::string error;
+    EXPECT_TRUE(ParseSettings("{\"catalogueUrl\": \"" + url + "\"}", "s.json", reread, error)) << error;
+
+    const char* old = std::getenv("KAL_ASSET_DIR");
+    const std::string keep = old ? old : "";
+    setenv("KAL_ASSET_DIR", "/opt/Jogos Kalvudrin/ação", 1);
+    EXPECT_EQ(Settings::ShippedCatalogueUrl(),
+              "file:///opt/Jogos%20Kalvudrin/a%C3%A7%C3%A3o/billboards/OutdoorDatabase");
+    if (old) setenv("KAL_ASSET_DIR", keep.c_str(), 1);
+    else unsetenv("KAL_ASSET_DIR");
 }
 
 TEST(Settings, MalformedFileNamesFileAndKey) {
