@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <glm/geometric.hpp>
@@ -136,6 +137,7 @@ struct AudioModule::Impl {
     std::mutex workerMutex;
     std::condition_variable workerWake;
     bool workerQuit = false;
+    bool pumpOnFrame = false;
 
     bool OpenSystem();
     bool OpenLoopback();
@@ -207,15 +209,22 @@ void AudioModule::Impl::Close() {
 // ---- streams --------------------------------------------------------------------------------
 
 void AudioModule::Impl::StartWorker() {
-    worker = std::thread([this] {
-        std::unique_lock lock(workerMutex);
-        while (!workerQuit) {
-            lock.unlock();
-            PumpAll();
-            lock.lock();
-            workerWake.wait_for(lock, std::chrono::milliseconds(15), [this] { return workerQuit; });
-        }
-    });
+#ifdef __EMSCRIPTEN__
+    return;
+#endif
+    try {
+        worker = std::thread([this] {
+            std::unique_lock lock(workerMutex);
+            while (!workerQuit) {
+                lock.unlock();
+                PumpAll();
+                lock.lock();
+                workerWake.wait_for(lock, std::chrono::milliseconds(15), [this] { return workerQuit; });
+            }
+        });
+    } catch (const std::system_error&) {
+        log::Warn("audio: no thread for streaming; streams are fed once a frame");
+    }
 }
 
 void AudioModule::Impl::StopWorker() {
@@ -473,6 +482,8 @@ AudioModule::AudioModule(const AudioModuleDesc& desc) : impl_(std::make_unique<I
     // only pans by direction.
     if (impl_->context) alDistanceModel(AL_NONE);
     if (impl_->context && !impl_->loopback) impl_->StartWorker();
+    // Where no thread can run (the browser build), streams are fed at the end of each frame.
+    impl_->pumpOnFrame = impl_->context && !impl_->loopback && !impl_->worker.joinable();
     current = this;
 }
 
@@ -561,6 +572,7 @@ int AudioModule::OneShotsPlaying() const {
 // report IsPlaying false. Real time, so that the UI's sounds end during a pause.
 void AudioModule::EndFrame() {
     Impl& m = *impl_;
+    if (m.pumpOnFrame) m.PumpAll();
     if (m.listenerProvider) {
         Vec3 p;
         Quat r;
