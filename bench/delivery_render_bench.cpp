@@ -1,7 +1,8 @@
 // The rendered frame at 640 x 360 with software GL while riding a delivery tour: the city from
 // the first-person view of "MT001Delivery" at its depot, turning slowly, with the touch layout,
 // by day and by night; once with the delivery card and the address marker, once with the same
-// ride and the delivery panel hidden, so the two tell what the tour adds to the picture.
+// ride and the delivery panel hidden, so the two tell what the tour adds to the picture; and by
+// day with a keyboard rider's speedometer (the heads-up display) over the card.
 // Offscreen (SDL_VIDEODRIVER=offscreen), no vertical sync. Budget: the rendered frame under 8 ms.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/UiModule.h"
 #include "game/delivery/Delivery.h"
+#include "game/input/InputManager.h"
 #include "game/save/Database.h"
 #include "game/vehicles/Motorbike.h"
 #include "game/world/Atmosphere.h"
@@ -81,7 +83,7 @@ struct TourScene {
     }
 };
 
-void RenderedTourFrame(benchmark::State& state, int hour, bool card) {
+void RenderedTourFrame(benchmark::State& state, int hour, bool card, bool hud = false) {
     TourScene scene;
     std::string error;
     if (!scene.Open(hour, error)) {
@@ -90,6 +92,14 @@ void RenderedTourFrame(benchmark::State& state, int hour, bool card) {
     }
     // Hiding the panel also takes the marker away (the card owns it).
     scene.panel->SetActive(card);
+    if (hud) {
+        GameObject* manager = scene.world.Find("SystemManager");
+        if (const Template* t = scene.assets.FindTemplate("GameHud"))
+            scene.world.Instantiate(*t, &manager->transform)->name = "GameHud";
+        if (GameObject* im = scene.world.Find("InputManager"))
+            if (auto* input = im->GetComponent<InputManager>()) input->inputType = InputManager::kKeyboard;
+        for (int i = 0; i < 3; ++i) scene.world.Step(1.0f / 60.0f);
+    }
     float yaw = 0;
     for (auto _ : state) {
         yaw += 0.5f;
@@ -106,10 +116,12 @@ void RenderedTourFrame(benchmark::State& state, int hour, bool card) {
 
 void BM_RenderedTourFrameDay(benchmark::State& state) { RenderedTourFrame(state, 12, true); }
 void BM_RenderedTourFrameDayWithoutCard(benchmark::State& state) { RenderedTourFrame(state, 12, false); }
+void BM_RenderedTourFrameDayWithSpeedometer(benchmark::State& state) { RenderedTourFrame(state, 12, true, true); }
 void BM_RenderedTourFrameNight(benchmark::State& state) { RenderedTourFrame(state, 21, true); }
 void BM_RenderedTourFrameNightWithoutCard(benchmark::State& state) { RenderedTourFrame(state, 21, false); }
 BENCHMARK(BM_RenderedTourFrameDay)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RenderedTourFrameDayWithoutCard)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderedTourFrameDayWithSpeedometer)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RenderedTourFrameNight)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_RenderedTourFrameNightWithoutCard)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

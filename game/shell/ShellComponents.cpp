@@ -2,6 +2,7 @@
 
 #include "game/save/Database.h"
 #include "game/shell/Ads.h"
+#include "game/shell/GameHud.h"
 #include "game/shell/GooglePlayGamesPanel.h"
 #include "game/shell/HouseAdvertPanel.h"
 #include "game/shell/Initializer.h"
@@ -25,6 +26,7 @@ void RegisterShellComponents() {
     RegisterComponent<ProfilePanel>();
     RegisterComponent<WellcomePanel>();
     RegisterComponent<HouseAdvertPanel>();
+    RegisterComponent<GameHud>();
     // The advert wrapper is a world feature, but the boot sequence creates its service.
     RegisterComponent<Ads>();
     InstallInterfaceSounds();

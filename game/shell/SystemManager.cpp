@@ -40,6 +40,8 @@ void SystemManager::OnEnable() {
     player = GameObject::FindWithTag("Player");
     lodObjects.clear();
     for (GameObject* go : GameObject::FindGameObjectsWithTag("LOD")) lodObjects.emplace_back(go);
+    // The prompts and the speedometer of keyboard and controller players.
+    panels::CreateUnlessExists("GameHud", panels::Resolve(TemplateRef{}, "GameHud"), transform);
     Invoke("ShowUIButtons", 0.1f);
     InvokeRepeating("LevelOfDetail", 0.25f, 1.0f);
 }

@@ -282,6 +282,27 @@ class City:
 
     # ---- streets --------------------------------------------------------------------------------
 
+    def crossing_offset(self, x, z, sx, sz):
+        """How far from the crossroads (x, z) its crossing on the arm (sx, sz) lies: just past the
+        corner, or further out along the street where a vehicle's depot would stand on it."""
+        base = self.half + 1.6
+        span = 3 * 1.1 + 0.3  # half the crossing's width across the street
+        clear = self.layout.get("depots", {}).get("clearance", 1.5)
+        spots = self.layout.get("depots", {}).get("at", [])
+        offset = base
+        while offset < self.edge + 12:
+            cx, cz = x + sx * offset, z + sz * offset
+            # The stripes are 2.2 long along the arm, the crossing `span` wide across it.
+            hx, hz = (1.1, span) if sx else (span, 1.1)
+            if not any(abs(p[0] - cx) < hx + clear and abs(p[1] - cz) < hz + clear for p in spots):
+                return offset
+            offset += 0.5
+        return offset
+
+    def line_gap(self, x, z, sx, sz):
+        """The centre line on the arm (sx, sz) of the crossroads (x, z) starts past its crossing."""
+        return max(self.edge + 3, self.crossing_offset(x, z, sx, sz) + 2.1)
+
     def street_lines(self):
         """Ground, road surfaces, centre lines and crossings: scenery that is never hidden."""
         x0, x1 = self.bx
@@ -305,21 +326,26 @@ class City:
         zcuts = [z0] + [s["z"] for s in self.zs] + [z1]
         for s in self.zs:
             for a, b in zip(xcuts, xcuts[1:]):
-                a2, b2 = a + (self.edge + 3 if a != x0 else 0), b - (self.edge + 3 if b != x1 else 0)
+                a2 = a + (self.line_gap(a, s["z"], 1, 0) if a != x0 else 0)
+                b2 = b - (self.line_gap(b, s["z"], -1, 0) if b != x1 else 0)
                 if b2 - a2 > 2:
                     lines.append(flat(b2 - a2, 0.25, ((a2 + b2) / 2, 0.035, s["z"])))
         for s in self.xs:
             for a, b in zip(zcuts, zcuts[1:]):
-                a2, b2 = a + (self.edge + 3 if a != z0 else 0), b - (self.edge + 3 if b != z1 else 0)
+                a2 = a + (self.line_gap(s["x"], a, 0, 1) if a != z0 else 0)
+                b2 = b - (self.line_gap(s["x"], b, 0, -1) if b != z1 else 0)
                 if b2 - a2 > 2:
                     lines.append(flat(0.25, b2 - a2, (s["x"], 0.035, (a2 + b2) / 2)))
         for sx in self.xs:
             for sz in self.zs:
-                for k in range(-3, 4):
-                    off = k * 1.1
-                    for side in (-1, 1):
-                        zebras.append(flat(0.6, 2.2, (sx["x"] + off, 0.04, sz["z"] + side * (self.half + 1.6))))
-                        zebras.append(flat(2.2, 0.6, (sx["x"] + side * (self.half + 1.6), 0.04, sz["z"] + off)))
+                for side in (-1, 1):
+                    # Crossing the street along Z (stripes along Z), then the one along X.
+                    dz = side * self.crossing_offset(sx["x"], sz["z"], 0, side)
+                    dx = side * self.crossing_offset(sx["x"], sz["z"], side, 0)
+                    for k in range(-3, 4):
+                        off = k * 1.1
+                        zebras.append(flat(0.6, 2.2, (sx["x"] + off, 0.04, sz["z"] + dz)))
+                        zebras.append(flat(2.2, 0.6, (sx["x"] + dx, 0.04, sz["z"] + off)))
         out = [
             visual("Terreno", (0, 0, 0), parts_ground, [M_GROUND]),
             visual("Ruas", (0, 0, 0), roads, [M_ASPHALT]),
@@ -618,6 +644,11 @@ class City:
             box(-hw + 0.6, -door_w / 2 - 0.4, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(door_w / 2 + 0.4, hw - 0.6, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(-hw + 0.3, hw - 0.3, -1.4, 0, base + room_h - 0.55, base + room_h - 0.4, 5, False),
+            # The door frame lines the doorway's sides and top, so the wall's cut faces (lit by
+            # the sun on one side) do not show as a bright strip beside the leaf.
+            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t, base, base + door_h + 0.02, 3, False),
+            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t, base, base + door_h + 0.02, 3, False),
+            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t, base + door_h - 0.02, base + door_h + 0.08, 3, False),
         ]
         interior = mat("Interior" + name, (0.93, 0.9, 0.82))
         mats = [body, M_ROOF, M_GLASS, M_DOOR, M_TILE, mat("Toldo" + name, AWNINGS[len(self.doors) % len(AWNINGS)]),
