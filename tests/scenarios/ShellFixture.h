@@ -22,8 +22,8 @@
 #include "engine/ui/Text.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
-#include "game/shell/Initializer.h"
 #include "game/save/SaveFile.h"
+#include "game/shell/Initializer.h"
 #include "support/GameHarness.h"
 
 namespace kal::test {
@@ -96,6 +96,7 @@ protected:
         DataDir::Set(dataDir->Str());
         Options o;
         o.dataDir = dataDir->Str();
+        o.loopbackAudio = loopbackAudio;
         game = std::make_unique<GameHarness>(o);
     }
     // Boots until the main menu of the game scene is up, and puts the probe on the touch controls.
@@ -172,6 +173,8 @@ protected:
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<GameHarness> game;
     TouchProbe* probe = nullptr;
+    // The game renders its mix through OpenAL's loopback device (Game::SoundRecording).
+    bool loopbackAudio = false;
 };
 
 }  // namespace kal::test
