@@ -1,6 +1,9 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <fstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioModule.h"
@@ -10,6 +13,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/SceneDump.h"
@@ -46,6 +50,8 @@ bool Game::Start(std::string& error) {
     RegisterAllComponents();
     world_ = std::make_unique<World>();
     assets_ = std::make_unique<Assets>(options_.assetDir.empty() ? Assets::DefaultDir() : options_.assetDir);
+    // Every sound, also those the game plays by name, so a broken file stops the start with its name.
+    if (!LoadAllClips(assets_->Dir(), error)) return false;
     try {
         assets_->LoadAll();
     } catch (const AssetError& e) {
@@ -76,9 +82,20 @@ bool Game::Start(std::string& error) {
     modules_.push_back(std::make_unique<PhysicsWorld>(*world_));
     {
         AudioModuleDesc desc;
-        desc.device = options_.headless ? AudioModuleDesc::Device::None : AudioModuleDesc::Device::System;
+        using D = AudioModuleDesc::Device;
+        const bool loopback = options_.loopbackAudio || !options_.recordSound.empty();
+        desc.device = loopback ? D::Loopback : options_.headless ? D::None : D::System;
+        desc.loopbackRate = kSoundRecordingRate;
         desc.assetDir = assets_->Dir();
         auto audio = std::make_unique<AudioModule>(desc);
+        // The player hears from the camera that shows the picture.
+        audio->SetListenerProvider([](Vec3& position, Quat& rotation) {
+            Camera* c = Camera::Main();
+            if (!c) return false;
+            position = c->transform->Position();
+            rotation = c->transform->Rotation();
+            return true;
+        });
         world_->AddModule(audio.get());
         modules_.push_back(std::move(audio));
     }
@@ -105,8 +122,49 @@ float Game::NextFrameTime() {
 }
 
 void Game::Frame() {
-    world_->Step(NextFrameTime());
+    const float dt = NextFrameTime();
+    world_->Step(dt);
     ++frames_;
+    if (options_.loopbackAudio || !options_.recordSound.empty()) RecordSound(dt);
+}
+
+void Game::RecordSound(float dt) {
+    AudioModule* audio = AudioModule::Current();
+    if (!audio) return;
+    soundDue_ += double(dt) * kSoundRecordingRate;
+    const int n = static_cast<int>(soundDue_);
+    soundDue_ -= n;
+    const std::vector<float> mix = audio->RenderLoopback(n);
+    recording_.insert(recording_.end(), mix.begin(), mix.end());
+}
+
+bool Game::WriteSoundRecording(const std::string& path, std::string& error) const {
+    std::vector<uint8_t> wav;
+    auto put = [&wav](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&wav](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    const auto dataBytes = static_cast<uint32_t>(recording_.size() * 2);
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(1, 2);  // mono
+    put(kSoundRecordingRate, 4);
+    put(kSoundRecordingRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(dataBytes, 4);
+    // Full scale is kept as it is: a recording shows clipping rather than hiding it.
+    for (float v : recording_)
+        put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))), 2);
+    std::ofstream out(path, std::ios::binary);
+    if (!out || !out.write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size())))
+        return error = "cannot write " + path, false;
+    return true;
 }
 
 int Game::Run() {
@@ -121,7 +179,14 @@ int Game::Finish() {
     // An output that was asked for and not written is a failed run, not a quiet success; every
     // such failure gives the same exit code.
     int code = 0;
-    // At exit: the scene dump, then the screenshot of the last frame.
+    // At exit: the sound recording, the scene dump, then the screenshot of the last frame.
+    if (!options_.recordSound.empty()) {
+        std::string error;
+        if (!WriteSoundRecording(options_.recordSound, error)) {
+            log::Error(error);
+            code = 1;
+        }
+    }
     if (!options_.dumpScene.empty()) {
         std::string error;
         bool ok;

@@ -39,7 +39,8 @@ const char* UsageText() {
            "  --record FILE          record every input event\n"
            "  --replay FILE          play recorded input instead of the devices\n"
            "  --dump-scene FILE      write the object tree as JSON at exit\n"
-           "  --assets DIR           scene data directory\n";
+           "  --assets DIR           scene data directory\n"
+           "  --record-sound FILE    write what the game plays as a WAV file at exit\n";
 }
 
 void UsePageDefaults(Options& o) {
@@ -93,6 +94,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
         } else if (a == "--assets") {
             if (!value(o.assetDir)) return std::nullopt;
+        } else if (a == "--record-sound") {
+            if (!value(o.recordSound)) return std::nullopt;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

@@ -22,6 +22,12 @@ struct Options {
     int64_t seed = -1;         // seed of the game's random numbers; -1: a different one each run
     std::string assetDir;      // scene data; empty: the default
     std::string bootScene = "Boot";
+    // The mix written here as a mono 16-bit WAV at exit, rendered through OpenAL's loopback device
+    // frame by frame (works headless, and then runs faster than real time).
+    std::string recordSound;
+    // Tests: the loopback device instead of the system's (or none when headless); the mix of every
+    // frame is kept in memory (Game::SoundRecording).
+    bool loopbackAudio = false;
 };
 
 // Parses argv. On a bad command line returns nullopt and writes the reason to `error`.

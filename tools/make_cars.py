@@ -444,6 +444,7 @@ def car(m):
          "center": [0, 0.3, 0]},
         {"type": "Car", "maxForwardVelocity": m["top"], "maxSoundPitch": m["pitch"], "engineSoundVolume": m["volume"],
          "sound1": "Sounds/Engine", "sound2": "Sounds/Idle", "horn": "Sounds/Horn"},
+        {"type": "VehicleSounds"},
     ]
     if m.get("delivery") and DELIVERY_COMPONENT:
         components.append(dict(DELIVERY_COMPONENT))
@@ -505,7 +506,7 @@ CARS = [
          color=(0.93, 0.93, 0.9, 1), accent=(0.82, 0.1, 0.08, 1), sign=(1, 0.85, 0.1, 1),
          rim=(0.7, 0.7, 0.72, 1), shirt=(0.82, 0.1, 0.08, 1), delivery=True,
          mass=1100, com=0.38, top=18, grip=1.5, spring=32000, damper=2700,
-         pitch=1.3, volume=0.55, sound="CarHatch"),
+         pitch=1.3, volume=0.55, sound="CarVan"),
 ]
 
 

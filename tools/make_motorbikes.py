@@ -253,6 +253,7 @@ def bike(m):
             {"type": "Motorbike", "maxForwardVelocity": m["top"], "maxSoundPitch": m["pitch"],
              "engineSoundVolume": m["volume"], "sound1": "Sounds/Engine", "sound2": "Sounds/Idle",
              "horn": "Sounds/Horn"},
+            {"type": "VehicleSounds"},
         ] + delivery(m),
         "children": [
             {"name": "Cube", "active": False,

@@ -74,15 +74,6 @@ bool HasScheme(const std::string& url, const char* scheme) {
     return true;
 }
 
-// A plain file name: letters, digits, ".", "-" and "_", not starting with "." (so never "." or
-// ".."), and no longer than a file name may be.
-bool IsPlainFileName(const std::string& name) {
-    if (name.empty() || name.size() > 200 || name[0] == '.') return false;
-    for (const char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') return false;
-    return true;
-}
-
 WebReply Perform(const std::string& url, bool allowFile, int64_t maxBytes, const WebLimits& limits,
                  const std::atomic<bool>& stopping) {
     WebReply reply;
@@ -203,17 +194,6 @@ WebClient& WebClient::Current() {
 }
 
 void WebClient::SetCurrent(WebClient* client) { current = client; }
-
-void WebClient::AllowFileUrl(const std::string& url) { allowedFileUrl_ = url; }
-
-bool WebClient::IsAllowedFileUrl(const std::string& url) const {
-    if (allowedFileUrl_.empty() || !HasScheme(url, "file://")) return false;
-    if (url == allowedFileUrl_) return true;
-    const size_t slash = allowedFileUrl_.find_last_of('/');
-    const std::string folder = allowedFileUrl_.substr(0, slash + 1);
-    return url.size() > folder.size() && url.compare(0, folder.size(), folder) == 0 &&
-           IsPlainFileName(url.substr(folder.size()));
-}
 
 WebRequest WebClient::Get(const std::string& url, int64_t maxBytes) {
     auto s = std::make_shared<WebRequest::State>();

@@ -74,8 +74,18 @@ void Button::OnPointerUp(const PointerEventData&) {
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
+namespace {
+std::function<void(const Button&)>& ClickHook() {
+    static std::function<void(const Button&)> hook;
+    return hook;
+}
+}  // namespace
+
+void Button::SetClickHook(std::function<void(const Button&)> hook) { ClickHook() = std::move(hook); }
+
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
+    if (const auto& hook = ClickHook()) hook(*this);
     // A call may destroy this button (a panel closing itself): keep going on copies only.
     const Ref<Button> self(this);
     const std::vector<ButtonCall> calls = onClick;

@@ -49,6 +49,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
     // Runs the click as a press and release would (does nothing when not interactable).
     void Click();
     bool IsPressed() const { return pressed_; }
+    // Runs after every click of any button (the game sounds its interface here); one per process.
+    static void SetClickHook(std::function<void(const Button&)> hook);
 
     void Awake() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Sound.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -148,6 +149,7 @@ void Delivery::Waiting(float dt) {
         }
         DeliveryClass& job = deliveries[static_cast<size_t>(currentDelivery)];
         job.value = deliveryValue;
+        sound::Play("DeliveryChime");
         if (job.adress) lastVisitedAdresses.push_back(job.adress->name);
         waitFinishDelivery = false;
         waitFinishDeliveryTime = 0;

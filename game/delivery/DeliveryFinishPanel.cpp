@@ -1,5 +1,6 @@
 #include "game/delivery/DeliveryFinishPanel.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -91,6 +92,7 @@ void DeliveryFinishPanel::OnEnable() {
     const int32_t total = paid ? delivery::PayOf(sum) : 0;
     AddRow(item2, "Ganhos", "$" + std::to_string(total), !paid);
     SetLabel(*transform, "Panel/Text", paid ? "Tarefa concluída!" : "Tarefa não concluída!");
+    sound::PlayUi(paid ? "TourSuccess" : "TourFailure");
     if (paid) {
         // Money and file change in one step: a paid tour is on disk before anything else happens.
         Database::data.money = delivery::AddMoney(Database::data.money, total);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Sound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Slider.h"
@@ -38,8 +39,10 @@ void ShopVehicleTransactionPanel::OnEnable() {
     ShopVehiclePanel* panel = shopVehiclePanel.Get();
     const ShopVehicle* stand = panel ? panel->shopVehicle.Get() : nullptr;
     const MotorbikeData* record = stand ? stand->Record() : nullptr;
-    if (record && Commit(Database::data, *record, valueTotransfer))
+    if (record && Commit(Database::data, *record, valueTotransfer)) {
         if (Database* db = panel->database.Get()) db->Save();
+        sound::PlayUi("Purchase");
+    }
     if (Text* t = debitText.Get()) t->text = "-$" + std::to_string(valueTotransfer);
 }
 

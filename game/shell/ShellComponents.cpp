@@ -6,6 +6,7 @@
 #include "game/shell/GooglePlayGamesPanel.h"
 #include "game/shell/HouseAdvertPanel.h"
 #include "game/shell/Initializer.h"
+#include "game/shell/InterfaceSounds.h"
 #include "game/shell/LoadPanel.h"
 #include "game/shell/MenuPanel.h"
 #include "game/shell/PrivacyPanel.h"
@@ -30,6 +31,7 @@ void RegisterShellComponents() {
     RegisterComponent<SaveNotice>();
     // The advert wrapper is a world feature, but the boot sequence creates its service.
     RegisterComponent<Ads>();
+    InstallInterfaceSounds();
 }
 
 }  // namespace kal

@@ -6,10 +6,12 @@
 #include "game/vehicles/CarTPSCam.h"
 #include "game/vehicles/Door.h"
 #include "game/vehicles/DoorTrigger.h"
+#include "game/vehicles/Footsteps.h"
 #include "game/vehicles/Motorbike.h"
 #include "game/vehicles/MotorbikeFPSCam.h"
 #include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
+#include "game/vehicles/VehicleSounds.h"
 
 namespace kal {
 
@@ -23,6 +25,8 @@ void RegisterVehicleComponents() {
     RegisterComponent<Car>();
     RegisterComponent<CarFPSCam>();
     RegisterComponent<CarTPSCam>();
+    RegisterComponent<Footsteps>();
+    RegisterComponent<VehicleSounds>();
 }
 
 }  // namespace kal

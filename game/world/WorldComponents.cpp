@@ -4,6 +4,7 @@
 #include "game/world/Atmosphere.h"
 #include "game/world/BightLight.h"
 #include "game/world/ChristimasTree.h"
+#include "game/world/CitySounds.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
 #include "game/world/Outdoor.h"
@@ -18,6 +19,7 @@ void RegisterWorldComponents() {
     RegisterComponent<BightLight>();
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
+    RegisterComponent<CitySounds>();
     RegisterComponent<Outdoor>();
     RegisterComponent<Tv>();
     RegisterComponent<TvScreen>();

@@ -100,6 +100,7 @@ protected:
         Options o;
         o.dataDir = dataDir->Str();
         if (const char* record = std::getenv("KAL_RECORD_INPUT"); record && *record) o.recordFile = record;
+        o.loopbackAudio = loopbackAudio;
         game = std::make_unique<GameHarness>(o);
     }
     // Boots until the main menu of the game scene is up, and puts the probe on the touch controls.
@@ -176,6 +177,8 @@ protected:
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<GameHarness> game;
     TouchProbe* probe = nullptr;
+    // The game renders its mix through OpenAL's loopback device (Game::SoundRecording).
+    bool loopbackAudio = false;
 };
 
 }  // namespace kal::test

@@ -931,10 +931,14 @@ class City:
         gifts = visual("Presentes", (0, 0, 0), presents,
                        [mat("PresenteVermelho", (0.85, 0.15, 0.15)), mat("PresenteDourado", (0.95, 0.75, 0.2)),
                         mat("PresenteAzul", (0.2, 0.4, 0.85))])
+        # A music box plays by the tree: heard across the square, gone a street away.
+        music = {"name": "CaixinhaDeMusica", "position": r3((cx, y + 1.2, cz)),
+                 "components": [{"type": "AudioSource", "clip": "MusicBox", "loop": True, "playOnAwake": True,
+                                 "spatial": True, "minDistance": 5, "maxDistance": 32}]}
         return {
             "name": "Christmas",
             "components": [{"type": "Cristmas", "lights": ["LuzesArvore", "LuzesRuas"]}],
-            "children": [tree, gifts, wires, tree_lights, street_lights],
+            "children": [tree, gifts, wires, tree_lights, street_lights, music],
         }
 
     # ---- output ----------------------------------------------------------------------------------

@@ -152,9 +152,9 @@ WebReply ReadFileUrl(const std::string& url, const WebLimits& limits) {
 }  // namespace
 
 // The client's share of the in-flight table: its own requests, aborted when it goes.
-struct WebClient::Worker {
+struct WebClient::Workers {
     std::vector<uintptr_t> ids;
-    ~Worker() {
+    ~Workers() {
         for (uintptr_t id : ids) End(id, {false, 0, {}, "the web client was shut down"}, true);
     }
 };
@@ -178,15 +178,14 @@ WebClient& WebClient::Current() {
 
 void WebClient::SetCurrent(WebClient* client) { current = client; }
 
-void WebClient::AllowFileUrl(const std::string& url) { allowedFileUrl_ = url; }
-
-WebRequest WebClient::Get(const std::string& url) {
+WebRequest WebClient::Get(const std::string& url, int64_t maxBytes) {
     auto s = std::make_shared<WebRequest::State>();
     s->url = url;
-    const bool file = HasScheme(url, "file://");
-    if (file && !allowedFileUrl_.empty() && url == allowedFileUrl_) {
+    WebLimits limits = limits_;
+    if (maxBytes >= 0) limits.maxBytes = std::min(maxBytes, limits_.maxBytes);
+    if (IsAllowedFileUrl(url)) {
         s->allowFile = true;
-        s->Finish(ReadFileUrl(url, limits_));
+        s->Finish(ReadFileUrl(url, limits));
         return WebRequest(s);
     }
     if (!HasScheme(url, "http://") && !HasScheme(url, "https://")) {
@@ -197,14 +196,14 @@ WebRequest WebClient::Get(const std::string& url) {
         s->Finish({false, 0, {}, "cannot reach " + url + ": no network here"});
         return WebRequest(s);
     }
-    if (!worker_) worker_ = std::make_unique<Worker>();
-    auto& ids = worker_->ids;
+    if (!workers_) workers_ = std::make_unique<Workers>();
+    auto& ids = workers_->ids;
     ids.erase(std::remove_if(ids.begin(), ids.end(), [](uintptr_t id) { return !InFlight().count(id); }), ids.end());
 
     const uintptr_t id = nextId++;
     Pending& p = InFlight()[id];
     p.state = s;
-    p.limits = limits_;
+    p.limits = limits;
     p.started = emscripten_get_now();
     ids.push_back(id);
 
@@ -212,7 +211,7 @@ WebRequest WebClient::Get(const std::string& url) {
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = static_cast<unsigned long>(limits_.totalTimeoutMs);
+    attr.timeoutMSecs = static_cast<unsigned long>(limits.totalTimeoutMs);
     attr.userData = reinterpret_cast<void*>(id);
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;

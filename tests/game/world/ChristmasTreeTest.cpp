@@ -11,8 +11,11 @@ namespace {
 
 TEST(ChristmasTree, TheTreeIsSolid) {
     PlayerWorld w;
-    w.h.assets.AddTemplate(ReadAsset("templates/world/Christmas.json"), "Christmas.json");
-    GameObject* christmas = w.h.world.Instantiate(*w.h.assets.FindTemplate("Christmas"), Vec3(0), Quat(1, 0, 0, 0));
+    // On the shipped asset folder, whose sounds the decoration's music box names.
+    Assets disk{Assets::DefaultDir()};
+    disk.AddTemplate(ReadAsset("templates/world/Christmas.json"), "Christmas.json");
+    w.h.world.SetAssets(&disk);
+    GameObject* christmas = w.h.world.Instantiate(*disk.FindTemplate("Christmas"), Vec3(0), Quat(1, 0, 0, 0));
     ASSERT_TRUE(christmas);
     Transform* tree = christmas->transform.Find("Arvore");
     ASSERT_TRUE(tree);
