@@ -246,6 +246,12 @@ M_BENCH = mat("Banco", (0.50, 0.34, 0.20))
 M_WALL = mat("Muro", (0.85, 0.83, 0.78))
 
 
+# The square's lamps from its centre (x, z, the way the head points): two beside the long path,
+# two beside the cross path. The string lights of the Christmas tree run to their heads.
+SQUARE_LAMPS = [(-2, -12, (-1, 0)), (-2, 12, (-1, 0)), (9, 2, (0, -1)), (-9, -2, (0, 1))]
+LAMP_HEIGHT = 5.2
+
+
 class City:
     def __init__(self, layout):
         self.layout = layout
@@ -696,13 +702,13 @@ class City:
     def lamp(self, x, z, facing, origin, lamps, night):
         ox, oz = origin
         nx, nz = facing
-        top = self.kerb + 5.2
-        parts = [part("box", (0.18, 5.2, 0.18), (x - ox, self.kerb + 2.6, z - oz)),
+        top = self.kerb + LAMP_HEIGHT
+        parts = [part("box", (0.18, LAMP_HEIGHT, 0.18), (x - ox, self.kerb + LAMP_HEIGHT / 2, z - oz)),
                  part("box", (0.12 + abs(nx) * 1.3, 0.12, 0.12 + abs(nz) * 1.3), (x + nx * 0.65 - ox, top, z + nz * 0.65 - oz)),
                  part("box", (0.5, 0.18, 0.5), (x + nx * 1.3 - ox, top - 0.1, z + nz * 1.3 - oz), slot=1)]
         lamps.extend(parts)
         self.tri(3, 12)
-        self.solid((x, self.kerb + 2.6, z), (0.2, 5.2, 0.2))
+        self.solid((x, self.kerb + LAMP_HEIGHT / 2, z), (0.2, LAMP_HEIGHT, 0.2))
         hx, hz = x + nx * 1.3 - ox, z + nz * 1.3 - oz
         night.append(visual("Lampada", (hx, top - 0.22, hz), [part("box", (0.42, 0.06, 0.42), (0, 0, 0))], [M_LAMP_NIGHT]))
         halo = {"name": "Halo", "position": r3((hx, top - 0.35, hz)),
@@ -767,9 +773,11 @@ class City:
         details.append(visual("PracaBancos", (0, 0, 0), benches, [M_BENCH]))
         self.tri(3, 12)
         self.tri(3, 96)
+        # Lamps beside the two paths, clear of the middle where the Christmas tree and its gifts
+        # stand in season; their heads hang over the paths.
         lamps = []
-        for lx, lz in [(cx - 2, cz - 12), (cx + 2, cz + 2), (cx - 2, cz + 12), (cx + 2, cz - 2)]:
-            self.lamp(lx, lz, (1 if lx > cx else -1, 0), origin, lamps, night)
+        for lx, lz, facing in SQUARE_LAMPS:
+            self.lamp(cx + lx, cz + lz, facing, origin, lamps, night)
         details.append(visual("PracaPostes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
 
     def park(self, plot, origin, details):
@@ -882,6 +890,21 @@ class City:
 
     # ---- Christmas -------------------------------------------------------------------------------
 
+    def facade_to_facade(self, x, z, height, reach=6):
+        """The x nearest to `x` (within `reach`) where the street along X at `z` has a building at
+        least `height` tall on both sides, or None."""
+        for dx in sorted(range(-reach, reach + 1), key=abs):
+            if all(self.solid_at((x + dx, height + 0.2, z + side * self.edge)) for side in (-1, 1)):
+                return x + dx
+        return None
+
+    def solid_at(self, point, tol=0.05):
+        for s in self.solids:
+            c, size = s["position"], s["components"][0]["size"]
+            if all(abs(point[i] - c[i]) <= size[i] / 2 + tol for i in range(3)):
+                return s
+        return None
+
     def christmas(self):
         sq = next(p for p in self.plots if p["kind"] == "square")
         cx, cz = (sq["x"][0] + sq["x"][1]) / 2, (sq["z"][0] + sq["z"][1]) / 2
@@ -906,21 +929,36 @@ class City:
                                          {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
                                          {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
         tree_lights = group("LuzesArvore", (cx, y, cz), bulbs + [visual("Estrela", (0, 0, 0), star, [mat("Estrela", (1, 0.85, 0.2), unlit=True)], static=False)])
-        # Garlands across the main streets around the square.
+        # Garlands across the main streets around the square, from facade to facade (a street
+        # side without a building tall enough there takes none), and strings from the tree's top
+        # down to the heads of the square's lamps.
         garlands, garland_lights = [], []
-        n = 0
+
+        def bulb(at, size):
+            garland_lights.append({"name": "Luz%d" % len(garland_lights), "position": r3(at),
+                                   "components": [{"type": "MeshFilter", "shape": "box", "size": [size] * 3},
+                                                  {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
+                                                  {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
+
+        hang = 6.0
         for s in self.zs:
             if s["z"] not in (5, 65):
                 continue
-            for gx in frange(-40, 80, 20):
-                garlands.append(part("box", (0.05, 0.05, 2 * self.edge - 1), (gx, 6.0, s["z"])))
-                for k in range(5):
-                    off = (k - 2) * 2.2
-                    garland_lights.append({"name": "Luz%d" % n, "position": r3((gx, 5.9 - 0.25 * (2 - abs(k - 2)), s["z"] + off)),
-                                           "components": [{"type": "MeshFilter", "shape": "box", "size": [0.22, 0.22, 0.22]},
-                                                          {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
-                                                          {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
-                    n += 1
+            for nominal in frange(-40, 80, 20):
+                gx = self.facade_to_facade(nominal, s["z"], hang)
+                if gx is None:
+                    continue
+                garlands.append(part("box", (0.05, 0.05, 2 * self.edge), (gx, hang, s["z"])))
+                for k in range(7):
+                    off = (k - 3) * 1.7
+                    bulb((gx, hang - 0.16, s["z"] + off), 0.22)
+        top = (cx, y + 8.6, cz)
+        for lx, lz, _ in SQUARE_LAMPS:
+            post = (cx + lx, y + LAMP_HEIGHT - 0.05, cz + lz)
+            garlands.append(wire(top, post))
+            for k in range(1, 8):
+                t = k / 8.0
+                bulb(tuple(top[i] + (post[i] - top[i]) * t - (0.14 if i == 1 else 0) for i in range(3)), 0.2)
         wires = visual("Fios", (0, 0, 0), garlands, [mat("Fio", (0.15, 0.15, 0.15))])
         street_lights = group("LuzesRuas", (0, 0, 0), garland_lights)
         presents = []
@@ -975,6 +1013,17 @@ def own_materials(obj, suffix):
             comp["materials"] = [dict(m, name=m["name"] + " " + suffix) for m in comp["materials"]]
     for child in obj.get("children", []):
         own_materials(child, suffix)
+
+
+def wire(a, b, thick=0.05):
+    """A thin box from point a to point b."""
+    d = [b[i] - a[i] for i in range(3)]
+    flat_length = math.hypot(d[0], d[2])
+    length = math.hypot(flat_length, d[1])
+    pitch = -math.degrees(math.atan2(d[1], flat_length))
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    mid = tuple((a[i] + b[i]) / 2 for i in range(3))
+    return part("box", (thick, thick, length), mid, (pitch, yaw, 0))
 
 
 def flat(w, d, centre):
