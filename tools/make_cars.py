@@ -7,8 +7,11 @@
 
 Every car has the layout the Car component drives: "Cube" (the solid body while driven; its local
 scale is the body size, which places the dismounting driver), "Wheels" with the four physics
-wheels, "Car1" (the model: body, glass, interior, steering wheel, and the visible wheels
-"Armature/Bone/Bone.003" to "Bone.006"), "Human1" (the driver) and "CamPos" (the driver's eye).
+wheels, "Car1" (the model: the body's shell, glass, and the visible wheels "Armature/Bone/Bone.003"
+to "Bone.006", each with its rim "WheelFront" or "WheelBack"; beside them "Chassi" with the
+interior and the door seams, "Steer" the steering wheel, "SuspensionFront" and "SuspensionBack":
+the parts the level-of-detail pass hides at a distance), "Human1" (the driver) and "CamPos" (the
+driver's eye).
 
 Frame: the car's origin stands 0.698 above the road (the height the world places vehicles at),
 Z forward, X right, the body centred on the origin along X and Z. Heights in the tables below are
@@ -226,8 +229,14 @@ def roof_and_pillars(m):
 
 
 def body_parts(m):
-    return (lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m) + door_lines(m) + wheel_wells(m) +
-            interior_parts(m))
+    """The shell: what shows at any distance."""
+    return lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m) + wheel_wells(m)
+
+
+def detail_parts(m):
+    """Door seams and handles, the dashboard and seats: too small to see from afar, so they hang on
+    "Chassi", which the level-of-detail pass switches off at a distance."""
+    return door_lines(m) + interior_parts(m)
 
 
 def body_materials(m):
@@ -288,7 +297,7 @@ def interior_parts(m):
 
 
 def steering_wheel(m):
-    """Turned about its column by "Steer": 120 degrees either way at full lock."""
+    """Turned about its column by the animator's "Steer": 120 degrees either way at full lock."""
     rim = []
     radius = 0.16
     for k in range(8):
@@ -298,37 +307,56 @@ def steering_wheel(m):
     rim += [part("cylinder", (0.08, 0.05, 0.08), (0, 0, 0.01), (90, 0, 0), 0),
             part("box", (0.3, 0.03, 0.02), (0, -0.02, 0.01), slot=0),
             part("box", (0.03, 0.16, 0.02), (0, -0.09, 0.01), slot=0)]
-    return {"name": "SteeringWheel", "position": r((-m["xd"], y(wheel_height(m)), m["zwheel"])), "rotation": [25, 0, 0],
+    return {"name": "Steer", "position": r((-m["xd"], y(wheel_height(m)), m["zwheel"])), "rotation": [25, 0, 0],
             "components": mesh(rim, [TRIM])}
 
 
 # ---- wheels -----------------------------------------------------------------------------------------
 
 
-def car_wheel(name, m, x, z):
-    """A visible wheel, its axle along X; five spokes show it turning."""
+def car_wheel(name, part_name, m, x, z):
+    """A visible wheel, its axle along X: the tyre on the spinning bone, and the rim with five spokes
+    that show it turning on the child part `part_name` ("WheelFront" or "WheelBack"), which the
+    level-of-detail pass switches off at a distance (the plain tyre still reads as a wheel there)."""
     R, w = m["R"], m["tyreW"]
     rim_mat = mat(m["name"] + "Rim", m["rim"])
-    parts = [part("cylinder", (2 * R, w, 2 * R), rot=(0, 0, 90), slot=0),
-             part("cylinder", (2 * R - 0.16, w + 0.01, 2 * R - 0.16), rot=(0, 0, 90), slot=1),
-             part("box", (w + 0.03, 0.11, 0.11), slot=0)]
+    rim = [part("cylinder", (2 * R - 0.16, w + 0.01, 2 * R - 0.16), rot=(0, 0, 90), slot=1),
+           part("box", (w + 0.03, 0.11, 0.11), slot=0)]
     for k in range(5):
-        parts.append(part("box", (w + 0.02, 2 * R - 0.2, 0.05), (0, 0, 0), (72 * k, 0, 0), 0))
-    return {"name": name, "position": r((x, y(R), z)), "components": mesh(parts, [TYRE, rim_mat])}
+        rim.append(part("box", (w + 0.02, 2 * R - 0.2, 0.05), (0, 0, 0), (72 * k, 0, 0), 0))
+    return {"name": name, "position": r((x, y(R), z)),
+            "components": mesh([part("cylinder", (2 * R, w, 2 * R), rot=(0, 0, 90), slot=0)], [TYRE]),
+            "children": [{"name": part_name, "components": mesh(rim, [TYRE, rim_mat])}]}
+
+
+def suspension(name, m, z):
+    """The axle between a pair of wheels with a damper at each end, seen in the wheel wells and
+    from low down."""
+    wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
+    axle_y = y(m["R"])
+    parts = [part("box", (2 * wx - m["tyreW"], 0.07, 0.07), (0, axle_y, z), slot=0)]
+    for s in (-1, 1):
+        parts.append(slanted_box((s * (wx - m["tyreW"] / 2 - 0.06), axle_y, z),
+                                 (s * (wx - m["tyreW"] / 2 - 0.06), y(m["sill"] + 0.12), z - 0.08), (0.06, 0.06), 0))
+    return {"name": name, "components": mesh(parts, [TRIM])}
 
 
 def model(m):
     wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
-    wheels = [car_wheel("Bone.004", m, -wx, m["zf"]), car_wheel("Bone.005", m, wx, m["zf"]),
-              car_wheel("Bone.003", m, -wx, m["zr"]), car_wheel("Bone.006", m, wx, m["zr"])]
+    wheels = [car_wheel("Bone.004", "WheelFront", m, -wx, m["zf"]), car_wheel("Bone.005", "WheelFront", m, wx, m["zf"]),
+              car_wheel("Bone.003", "WheelBack", m, -wx, m["zr"]), car_wheel("Bone.006", "WheelBack", m, wx, m["zr"])]
+    # Below the bone, beside the spinning wheels: the parts the level-of-detail pass switches off
+    # at a distance, as on the motorbikes.
+    details = [{"name": "Chassi", "components": mesh(detail_parts(m), body_materials(m))},
+               steering_wheel(m), suspension("SuspensionFront", m, m["zf"]), suspension("SuspensionBack", m, m["zr"])]
     return {"name": "Car1",
             "components": [{"type": "Animator", "enabled": False, "parameters": {"Steer": 0.5},
-                            "bindings": [{"parameter": "Steer", "object": "SteeringWheel", "property": "rotation",
+                            "bindings": [{"parameter": "Steer", "object": "Armature/Bone/Steer", "property": "rotation",
                                           "additive": True, "min": 0.05, "max": 0.95, "from": [0, 0, 120],
                                           "to": [0, 0, -120]}]}],
             "children": [{"name": "Body", "components": mesh(body_parts(m), body_materials(m))},
-                         glass(m), steering_wheel(m),
-                         {"name": "Armature", "children": [{"name": "Bone", "children": wheels}]}]}
+                         glass(m),
+                         {"name": "Armature", "children": [{"name": "Bone", "children": details + wheels}]}]}
 
 
 # ---- driver -----------------------------------------------------------------------------------------
