@@ -1,6 +1,7 @@
 // The city as scene data: the places other parts of the game rely on are free and on the
 // ground, the delivery addresses are many and spread, far scenery is named for the
-// level-of-detail pass, the map has an edge, and the player walks its streets.
+// level-of-detail pass, the map has an edge, the player walks its streets, and every walk-in
+// shop is signed and lit with its doorway and aisle free.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,8 +13,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/garage/SignText.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
@@ -249,6 +252,61 @@ TEST_F(City, ThePlayerWalksIntoAShopThroughItsDoor) {
     EXPECT_LT(depth, -1.5f) << "did not get through " << doors.front()->Name();
     EXPECT_NEAR(widest, 135.0f, 1.0f) << "the leaf swung inwards, away from the player";
     Database::data = Data{};
+}
+
+TEST_F(City, EveryWalkInShopIsSignedLitAndKeepsItsDoorwayAndAisleFree) {
+    std::vector<DoorTrigger*> doors = h.world().FindObjectsOfType<DoorTrigger>();
+    ASSERT_GE(doors.size(), 4u);
+    for (DoorTrigger* d : doors) {
+        SCOPED_TRACE(d->Name());
+        Transform* door = d->transform;
+        Transform* leaf = door->Find("Collider");
+        ASSERT_TRUE(leaf);
+        const RaycastOptions solid{.hitTriggers = false, .ignoreCollider = leaf->gameObject->GetComponent<Collider>()};
+        const Vec3 in = -door->Forward();
+        // The leaf swings 135 degrees inwards round its hinge, which stands in the middle of the
+        // wall: past the wall's thickness nothing stands in its sweep (shut, it reaches into the
+        // doorway's far post).
+        for (float y : {0.3f, 1.0f, 2.0f})
+            for (float turn = 15; turn <= 135; turn += 15) {
+                const Vec3 dir = door->Rotation() * (math::Euler(0, turn, 0) * Vec3(1, 0, 0));
+                const Vec3 hinge = leaf->Position() + Vec3(0, y - leaf->LocalPosition().y, 0);
+                RaycastHit hit;
+                EXPECT_FALSE(Physics::Raycast(hinge + dir * 0.25f, dir, 1.38f - 0.25f, hit, solid))
+                    << "the leaf at " << turn << " degrees meets " << hit.collider->gameObject->name;
+            }
+        // Above everything in the room the back wall is in reach; below, the way in is free up
+        // to the counter before it (its front stands 2.9 from the wall).
+        const Vec3 start = door->Position() + in * 0.5f;
+        RaycastHit back;
+        ASSERT_TRUE(Physics::Raycast(start + Vec3(0, 2.5f, 0), in, 30, back, solid));
+        for (float y : {0.3f, 1.0f})
+            for (float side : {-0.4f, 0.0f, 0.4f}) {
+                RaycastHit hit;
+                const bool met = Physics::Raycast(start + door->Right() * side + Vec3(0, y, 0), in, 30, hit, solid);
+                ASSERT_TRUE(met);
+                EXPECT_GT(hit.distance, back.distance - 3.0f)
+                    << "something stands in the aisle " << hit.distance << " in, at height " << y;
+            }
+        // Over the door a sign names the kind of shop; lamps hang inside the room.
+        const std::string name = d->Name().substr(std::string("Porta").size());
+        bool signed_ = false;
+        for (SignText* sign : h.world().FindObjectsOfType<SignText>()) {
+            const Vec3 off = sign->transform->Position() - door->Position();
+            if (glm::length(Vec2(off.x, off.z)) > 2 || sign->transform->Position().y < 2.4f) continue;
+            for (const char* kind : {"Farmácia", "Padaria", "Mercadinho", "Bar", "Lanchonete", "Roupas", "Papelaria"})
+                signed_ = signed_ || sign->text.find(kind) != std::string::npos;
+        }
+        EXPECT_TRUE(signed_) << "no sign over the door names the shop";
+        int lamps = 0;
+        for (Light* light : h.world().FindObjectsOfType<Light>()) {
+            const Vec3 off = light->transform->Position() - door->Position();
+            const float depth = glm::dot(off, in);
+            lamps += light->type == LightType::Point && depth > 0.5f && depth < back.distance + 0.5f &&
+                     std::abs(glm::dot(off, door->Right())) < 1 && off.y > 2 && light->range > 3;
+        }
+        EXPECT_GE(lamps, 1) << "no lamp lights the room";
+    }
 }
 
 }  // namespace

@@ -217,6 +217,31 @@ PALETTE = [
 ]
 AWNINGS = [(0.80, 0.16, 0.14), (0.14, 0.45, 0.75), (0.15, 0.58, 0.30), (0.95, 0.62, 0.10), (0.55, 0.25, 0.55)]
 
+# What each kind of walk-in shop looks like: its sign (ink, board), the colour of its counter and
+# shelves, the colours of the goods on them, and what stands in the room: "gondolas" (island shelves
+# either side of the way in), "stools" (before the counter, and a table each side), "racks" (clothes
+# rails either side of the way in), "display" (a glass case on the counter).
+SHOP_KINDS = {
+    "farmacia": {"ink": (1, 1, 1), "board": (0.08, 0.52, 0.28), "counter": (0.94, 0.94, 0.94), "shelf": (0.96, 0.96, 0.96),
+                 "goods": [(0.95, 0.95, 0.98), (0.55, 0.75, 0.92), (0.86, 0.22, 0.2), (0.3, 0.7, 0.4)], "room": ["gondolas"]},
+    "padaria": {"ink": (1, 0.94, 0.8), "board": (0.5, 0.27, 0.1), "counter": (0.62, 0.4, 0.22), "shelf": (0.55, 0.36, 0.2),
+                "goods": [(0.86, 0.62, 0.3), (0.74, 0.48, 0.2), (0.95, 0.84, 0.6), (0.6, 0.35, 0.15)], "room": ["display", "stools"]},
+    "mercado": {"ink": (1, 1, 1), "board": (0.78, 0.12, 0.1), "counter": (0.7, 0.7, 0.72), "shelf": (0.8, 0.8, 0.82),
+                "goods": [(0.9, 0.3, 0.15), (0.95, 0.8, 0.2), (0.2, 0.5, 0.85), (0.3, 0.7, 0.3)], "room": ["gondolas"]},
+    "bar": {"ink": (1, 0.85, 0.2), "board": (0.12, 0.18, 0.36), "counter": (0.42, 0.24, 0.12), "shelf": (0.36, 0.2, 0.1),
+            "goods": [(0.25, 0.5, 0.25), (0.55, 0.3, 0.12), (0.85, 0.85, 0.8), (0.7, 0.15, 0.1)], "room": ["stools"]},
+    "lanchonete": {"ink": (1, 1, 1), "board": (0.92, 0.5, 0.08), "counter": (0.85, 0.2, 0.15), "shelf": (0.9, 0.9, 0.88),
+                   "goods": [(0.95, 0.75, 0.2), (0.85, 0.25, 0.15), (0.95, 0.95, 0.9), (0.45, 0.25, 0.1)], "room": ["display", "stools"]},
+    "roupas": {"ink": (1, 1, 1), "board": (0.8, 0.3, 0.52), "counter": (0.95, 0.92, 0.9), "shelf": (0.9, 0.88, 0.86),
+               "goods": [(0.85, 0.3, 0.45), (0.25, 0.35, 0.7), (0.95, 0.95, 0.95), (0.2, 0.2, 0.22)], "room": ["racks"]},
+    "papelaria": {"ink": (1, 1, 1), "board": (0.15, 0.38, 0.75), "counter": (0.65, 0.5, 0.32), "shelf": (0.85, 0.85, 0.88),
+                  "goods": [(0.9, 0.2, 0.2), (0.2, 0.5, 0.9), (0.95, 0.8, 0.15), (0.3, 0.7, 0.35)], "room": ["gondolas"]},
+}
+# The way from a shop's door to its counter stays this far clear either side of its middle, and the
+# door leaf's sweep (its width round the hinge) and the first stretch inside stay clear entirely.
+SHOP_AISLE = 1.2
+SHOP_ENTRY = 1.8
+
 M_GROUND = mat("Terreno", (0.46, 0.58, 0.36))
 M_ASPHALT = mat("Asfalto", (0.24, 0.24, 0.26))
 M_LINE = mat("FaixaAmarela", (0.95, 0.78, 0.15))
@@ -237,6 +262,7 @@ M_LAMP_NIGHT = mat("LuminariaAcesa", (1.0, 0.88, 0.6), unlit=True)
 M_INTERIOR = mat("Interior", (0.90, 0.86, 0.78))
 M_FLOOR = mat("Piso", (0.66, 0.56, 0.46))
 M_COUNTER = mat("Balcao", (0.55, 0.36, 0.22))
+M_SHOWCASE = mat("VidroExpositor", (0.75, 0.88, 0.92, 0.3), transparent=True)
 M_CEILING_NIGHT = mat("LuzInterna", (1.0, 0.95, 0.8), unlit=True)
 M_SHOP_NIGHT = mat("VitrineAcesa", (0.98, 0.86, 0.62), unlit=True)
 M_GRASS = mat("Grama", (0.36, 0.62, 0.30))
@@ -641,11 +667,8 @@ class City:
             box(hw - t, hw, t, fd - t, base, base + room_h, 0),
             box(-hw, hw, 0, fd, base + room_h, base + height, 0),
             box(-hw - 0.15, hw + 0.15, -0.15, fd + 0.15, base + height, base + height + 0.4, 1, False),
-            # Inside: floor, counter, shelves.
+            # Inside: the floor; the counter and the shelves follow with the shop's own things.
             box(-hw + t, hw - t, t, fd - t, base, base + 0.02, 6, False),
-            box(-hw + 1.2, hw - 1.2, fd - 3.2, fd - 2.4, base, base + 1.1, 7),
-            box(-hw + t, -hw + t + 0.5, 1.5, fd - 1.5, base, base + 2.0, 7),
-            box(hw - t - 0.5, hw - t, 1.5, fd - 1.5, base, base + 2.0, 7),
             # Shop windows either side of the door, and the awning with the shop's colour.
             box(-hw + 0.6, -door_w / 2 - 0.4, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(door_w / 2 + 0.4, hw - 0.6, -0.06, 0, base + 0.8, base + 2.6, 2, False),
@@ -657,13 +680,38 @@ class City:
             box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t, base + door_h - 0.02, base + door_h + 0.08, 3, False),
         ]
         interior = mat("Interior" + name, (0.93, 0.9, 0.82))
+        kind = SHOP_KINDS[walk["kind"]]
         mats = [body, M_ROOF, M_GLASS, M_DOOR, M_TILE, mat("Toldo" + name, AWNINGS[len(self.doors) % len(AWNINGS)]),
                 M_FLOOR, M_COUNTER]
         # The inner faces of the walls show the room's own colour.
         parts.append(box(-hw + t, hw - t, fd - t - 0.02, fd - t, base, base + room_h, 8, False))
+        parts.append(box(-hw + t, -hw + t + 0.02, t, fd - t, base, base + room_h, 8, False))
+        parts.append(box(-hw + t, -door_w / 2 - 0.08, t, t + 0.02, base, base + room_h, 8, False))
+        parts.append(box(door_w / 2 + 0.08, hw - t, t, t + 0.02, base, base + room_h, 8, False))
+        parts.append(box(-door_w / 2 - 0.08, door_w / 2 + 0.08, t, t + 0.02, base + door_h + 0.08, base + room_h, 8, False))
+        parts.append(box(hw - t - 0.02, hw - t, t, fd - t, base, base + room_h, 8, False))
         mats.append(interior)
         buildings.append(visual("Loja" + name, (0, 0, 0), parts, mats))
         self.tri(len(parts), 12)
+        furniture = self.shop_furniture(kind, box, hw, fd, t, base)
+        buildings.append(visual("Loja" + name + "Moveis", (0, 0, 0), furniture,
+                                [mat("Prateleira" + name, kind["shelf"]), M_SHOWCASE, M_BENCH, mat("Caixa", (0.15, 0.15, 0.17)),
+                                 mat("Balcao" + name, kind["counter"])]
+                                + [mat("Produto%s%d" % (name, k), c) for k, c in enumerate(kind["goods"])]))
+        self.tri(len(furniture), 12)
+        # The sign on the awning's front edge, facing the street, and lamps under the ceiling.
+        sx, sz = world(0, -1.43)
+        buildings.append(sign("Letreiro" + name, walk["name"], fw - 1.2, 0.5,
+                              (sx - ox, base + room_h - 0.68, sz - oz), side, kind["ink"] + (1,), kind["board"] + (1,)))
+        buildings.append(visual("Loja" + name + "Sanefa", (0, 0, 0),
+                                [box(-hw + 0.45, hw - 0.45, -1.42, -1.38, base + room_h - 0.95, base + room_h - 0.4, 0, False)],
+                                [mat("Sanefa" + name, kind["board"])]))
+        lamps = [0.5] if fd < 11 else [0.3, 0.7]
+        for k, at in enumerate(lamps):
+            lx, lz = world(0, fd * at)
+            buildings.append({"name": "Loja%sLampada%d" % (name, k + 1), "position": r3((lx - ox, base + room_h - 0.35, lz - oz)),
+                              "components": [{"type": "Light", "lightType": "Point", "range": round(max(fw, fd * len(lamps) / 2) * 0.9, 2),
+                                              "intensity": 1.1, "color": [1.0, 0.94, 0.82, 1]}]})
         lx, lz = world(0, fd / 2)
         night.append(visual("Loja" + name + "Luz", (0, 0, 0),
                             [part("box", (1.2, 0.08, 1.2), (lx - ox, base + room_h - 0.1, lz - oz))], [M_CEILING_NIGHT]))
@@ -682,6 +730,74 @@ class City:
                 "children": [leaf]}
         buildings.append(door)
         self.doors.append(walk["name"])
+
+    def shop_furniture(self, kind, box, hw, fd, t, base):
+        """The counter across the back, shelves of goods along the side walls and what the kind of
+        shop has in its room, in the shop's (u, v) frame; `box` adds a collider unless told not to.
+        Nothing stands in the aisle from the door to the counter, nor just inside the door.
+        Slots: 0 shelf, 1 glass, 2 wood, 3 dark, 4 counter, 5.. goods."""
+        goods = len(kind["goods"])
+        out = []
+        counter = fd - 3.2
+        out.append(box(-hw + 1.2, hw - 1.2, counter, counter + 0.8, base, base + 1.1, 4))
+        out.append(box(-0.5, -0.1, counter + 0.2, counter + 0.55, base + 1.1, base + 1.35, 3, False))  # the till
+        # Shelves along both side walls, three rows of goods on each.
+        s0, s1 = SHOP_ENTRY, fd - 1.5
+        for sgn in (-1, 1):
+            inner, outer = sgn * (hw - t - 0.5), sgn * (hw - t)
+            out.append(box(min(inner, outer), max(inner, outer), s0, s1, base, base + 2.0, 0))
+            face = inner - sgn * 0.08
+            for row, hy in enumerate((0.45, 1.05, 1.65)):
+                n = 3
+                step = (s1 - s0 - 0.2) / n
+                for k in range(n):
+                    a = s0 + 0.1 + k * step
+                    out.append(box(min(inner, face), max(inner, face), a + 0.05, a + step - 0.05,
+                                   base + hy, base + hy + 0.3, 5 + (row + k + (sgn > 0)) % goods, False))
+        # Either side of the aisle, between it and the wall shelves.
+        a0, a1 = SHOP_AISLE, hw - t - 0.5 - 0.9
+        room = kind["room"]
+        v0, v1 = SHOP_ENTRY + 0.4, counter - 0.9
+        if a1 - a0 >= 0.5 and v1 - v0 >= 1.0:
+            for sgn in (-1, 1):
+                lo, hi = sorted((sgn * a0, sgn * min(a1, a0 + 0.7)))
+                if "gondolas" in room:
+                    out.append(box(lo, hi, v0, v1, base, base + 1.5, 0))
+                    for row, hy in enumerate((0.35, 0.85)):
+                        for k, face in enumerate((lo - 0.06, hi + 0.06)):
+                            out.append(box(min(face, lo if k == 0 else hi), max(face, lo if k == 0 else hi), v0 + 0.1, v1 - 0.1,
+                                           base + hy, base + hy + 0.35, 5 + (row + k) % goods, False))
+                if "racks" in room:
+                    mid = (lo + hi) / 2
+                    out.append(box(mid - 0.03, mid + 0.03, v0, v1, base + 1.45, base + 1.5, 3, False))
+                    for end in (v0, v1):
+                        out.append(box(mid - 0.03, mid + 0.03, end - 0.03, end + 0.03, base, base + 1.5, 3, False))
+                    out.append(box(lo, hi, v0, v1, base, base + 0.05, 3))
+                    n = max(2, int((v1 - v0) / 0.5))
+                    for k in range(n):
+                        a = v0 + 0.1 + k * (v1 - v0 - 0.2) / n
+                        out.append(box(mid - 0.25, mid + 0.25, a, a + 0.12, base + 0.55, base + 1.42, 5 + k % goods, False))
+                if "stools" in room:
+                    # A small table with a stool on either side.
+                    vm = (v0 + v1) / 2
+                    out.append(box(lo, hi, vm - 0.4, vm + 0.4, base, base + 0.75, 2))
+                    for dv in (-0.75, 0.75):
+                        out.append(box(lo + 0.15, hi - 0.15, vm + dv - 0.2, vm + dv + 0.2, base, base + 0.45, 2))
+        if "stools" in room:
+            # Stools along the counter, clear of the aisle.
+            u = SHOP_AISLE + 0.3
+            while u < hw - 1.5:
+                for sgn in (-1, 1):
+                    out.append(box(sgn * u - 0.2, sgn * u + 0.2, counter - 0.6, counter - 0.2, base, base + 0.7, 3))
+                u += 0.9
+        if "display" in room:
+            # A glass case on the counter with the day's goods inside.
+            out.append(box(0.3, hw - 1.6, counter + 0.05, counter + 0.75, base + 1.1, base + 1.55, 1, False))
+            u = 0.45
+            while u < hw - 1.9:
+                out.append(box(u, u + 0.25, counter + 0.2, counter + 0.6, base + 1.12, base + 1.3, 5 + int(u * 4) % goods, False))
+                u += 0.4
+        return out
 
     # ---- street furniture ------------------------------------------------------------------------
 
