@@ -18,7 +18,7 @@ Z forward, X right, the body centred on the origin along X and Z. Heights in the
 above the road and are turned into the car's frame here. The driver sits on the left.
 
 Sections: shared helpers · body · glass · interior · wheels · driver · physics and sounds · the cars ·
-output
+parked look · output
 """
 import math
 import os
@@ -536,6 +536,38 @@ CARS = [
          mass=1100, com=0.38, top=18, grip=1.5, spring=32000, damper=2700,
          pitch=1.3, volume=0.55, sound="CarVan"),
 ]
+
+
+# ---- parked look ------------------------------------------------------------------------------------
+#
+# The cars parked along the city's kerbs are scenery that the city generator merges into its blocks:
+# the shell of a car with its lamps unlit (nobody sits in a parked car), its windows in one opaque
+# tint (nothing to see inside from the pavement) and its tyres as a box each, about 430 triangles
+# in few materials. Parts stand on the road (y from the road up) in the car's frame; slots:
+# 0 paint, 1 dark (trim and tyres), 2 light (chrome and headlamps), 3 tail lamps, 4 glass.
+
+PARKED_MATERIALS = [mat("CarroEstacionadoEscuro", (0.08, 0.08, 0.09, 1)), mat("CarroEstacionadoClaro", (0.82, 0.83, 0.84, 1)),
+                    mat("CarroEstacionadoLanterna", (0.62, 0.08, 0.06, 1)), mat("CarroEstacionadoVidro", (0.18, 0.24, 0.3, 1))]
+PARKED_SLOT = {PAINT: 0, BLACK: 1, SHINY: 2, HEAD: 2, TAIL: 3}
+
+
+def parked_look(m):
+    def placed(p, slot):
+        q = dict(p, position=r((p["position"][0], p["position"][1] + ORIGIN, p["position"][2])))
+        q["slot"] = slot
+        return q
+    parts = [placed(p, PARKED_SLOT[p.get("slot", 0)])
+             for p in lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m)]
+    parts += [placed(p, 4) for p in glass(m)["components"][0]["parts"]]
+    wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
+    for z in (m["zf"], m["zr"]):
+        for x in (-wx, wx):
+            parts.append(part("box", (m["tyreW"], 2 * m["R"] * 0.9, 2 * m["R"] * 0.9), (x, m["R"], z), (45, 0, 0), 1))
+    size, centre = body_box(m)
+    return parts, r(size), r((centre[0], centre[1] + ORIGIN, centre[2]))
+
+
+PARKED = [m for m in CARS if m["kind"] != "van"]
 
 
 # ---- output -----------------------------------------------------------------------------------------

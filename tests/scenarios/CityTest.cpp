@@ -21,6 +21,7 @@
 #include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Player.h"
+#include "game/world/Pedestrian.h"
 #include "support/GameHarness.h"
 
 namespace kal {
@@ -56,26 +57,31 @@ protected:
     GameObject* city = nullptr;
 };
 
+// The places other parts of the game rely on: where the player starts, the garage, the television,
+// where a vehicle is reset to, the shop's stands and the delivery depots.
+struct Place {
+    const char* what;
+    float x, z;
+    float maxHeight;
+};
+const Place kPlaces[] = {
+    {"player start", 50, 20, 0.05f},
+    {"garage", 49, 13, 0.05f},
+    {"garage, far corner", 45, 17, 0.05f},
+    {"television", 53, 18, 0.05f},
+    {"vehicle reset", 50, 8, 0.05f},
+    {"motorbike stand 4", 67.45f, -45, 0.05f},
+    {"motorbike stand 1", 69.95f, -45, 0.05f},
+    {"motorbike stand 3", 74.95f, -45, 0.05f},
+    {"car stand 1", 69, -40, 0.05f},
+    {"car stand 2", 73, -40, 0.05f},
+    {"depot 1", 0, -1, 0.05f},
+    {"depot 2", 28, 67, 0.05f},
+    {"depot 3", 67, 125, 0.05f},
+};
+
 TEST_F(City, PlacesTheGameUsesAreFreeAndOnTheGround) {
-    struct Place {
-        const char* what;
-        float x, z;
-        float maxHeight;
-    } places[] = {
-        {"player start", 50, 20, 0.05f},
-        {"garage", 49, 13, 0.05f},
-        {"garage, far corner", 45, 17, 0.05f},
-        {"television", 53, 18, 0.05f},
-        {"vehicle reset", 50, 8, 0.05f},
-        {"motorbike stand 4", 67.45f, -45, 0.05f},
-        {"motorbike stand 1", 69.95f, -45, 0.05f},
-        {"motorbike stand 3", 74.95f, -45, 0.05f},
-        {"car stand 1", 69, -40, 0.05f},
-        {"car stand 2", 73, -40, 0.05f},
-        {"depot 1", 0, -1, 0.05f},
-        {"depot 2", 28, 67, 0.05f},
-        {"depot 3", 67, 125, 0.05f},
-    };
+    const auto& places = kPlaces;
     for (const Place& p : places) {
         // The spot and a ring of 1.5 units around it: room for a vehicle or a person.
         for (float dx : {-1.5f, 0.0f, 1.5f})
@@ -307,6 +313,62 @@ TEST_F(City, EveryWalkInShopIsSignedLitAndKeepsItsDoorwayAndAisleFree) {
         }
         EXPECT_GE(lamps, 1) << "no lamp lights the room";
     }
+}
+
+TEST_F(City, ParkedCarsAndPedestriansLeaveThePlacesTheGameUsesFree) {
+    // Every place a player must reach: those above, the delivery addresses and the shop doors,
+    // and the Christmas square with the streets round it.
+    std::vector<std::pair<std::string, Vec2>> spots;
+    for (const Place& p : kPlaces) spots.emplace_back(p.what, Vec2(p.x, p.z));
+    for (GameObject* a : GameObject::FindGameObjectsWithTag("Adress"))
+        spots.emplace_back(a->name, Vec2(a->transform.Position().x, a->transform.Position().z));
+    for (DoorTrigger* d : h.world().FindObjectsOfType<DoorTrigger>())
+        spots.emplace_back(d->Name(), Vec2(d->transform->Position().x, d->transform->Position().z));
+    const Vec2 squareLo(6.5f - 7, 11.5f - 7), squareHi(28.5f + 7, 58.5f + 7);
+    auto inSquare = [&](Vec2 lo, Vec2 hi) {
+        return glm::all(glm::lessThan(lo, squareHi)) && glm::all(glm::lessThan(squareLo, hi));
+    };
+
+    int cars = 0;
+    for (BoxCollider* box : city->GetComponentsInChildren<BoxCollider>()) {
+        if (box->gameObject->name.rfind("CarroEstacionado", 0) != 0) continue;
+        ++cars;
+        const Vec3 c = box->transform->Position(), half = box->size * 0.5f;
+        const Vec2 lo(c.x - half.x, c.z - half.z), hi(c.x + half.x, c.z + half.z);
+        SCOPED_TRACE(box->gameObject->name + " at " + std::to_string(c.x) + ", " + std::to_string(c.z));
+        RaycastHit under;
+        ASSERT_TRUE(Physics::Raycast(c, {0, -1, 0}, 5, under, {.hitTriggers = false, .ignoreCollider = box}));
+        EXPECT_LT(under.point.y, 0.05f) << "parked on the road, not the pavement";
+        for (const auto& [what, at] : spots)
+            EXPECT_GT(glm::length(glm::clamp(at, lo, hi) - at), 2.5f) << "parked at " << what;
+        EXPECT_FALSE(inSquare(lo, hi)) << "parked by the square";
+    }
+    EXPECT_GE(cars, 20) << "cars line the kerbs";
+
+    int people = 0;
+    for (Pedestrian* walker : city->GetComponentsInChildren<Pedestrian>(true)) {
+        ++people;
+        SCOPED_TRACE(walker->gameObject->name);
+        const std::vector<Vec3>& route = walker->route;
+        ASSERT_GE(route.size(), 3u);
+        for (size_t i = 0; i < route.size(); ++i) {
+            const Vec3 a = route[i], b = route[(i + 1) % route.size()];
+            const Vec3 side = glm::normalize(glm::cross(b - a, Vec3(0, 1, 0))) * walker->sideRoom;
+            for (float t = 0; t < 1; t += 0.5f / glm::distance(a, b))
+                for (float k : {-1.0f, 0.0f, 1.0f}) {
+                    const Vec3 p = a + (b - a) * t + side * k;
+                    // The pavement's top, not the road and not a lamp, a tree or a wall on its way.
+                    ASSERT_NEAR(SurfaceAt(p.x, p.z), 0.15f, 0.02f) << "off the pavement at " << p.x << ", " << p.z;
+                    // Addresses line every pavement: a walker passes them and gives way there.
+                    for (const auto& [what, at] : spots) {
+                        if (what.rfind("Adress", 0) == 0) continue;
+                        ASSERT_GT(glm::length(Vec2(p.x, p.z) - at), 2.5f) << "walks through " << what;
+                    }
+                    ASSERT_FALSE(p.x > 6.5f && p.x < 28.5f && p.z > 11.5f && p.z < 58.5f) << "walks into the square";
+                }
+        }
+    }
+    EXPECT_GE(people, 8) << "people walk the pavements";
 }
 
 }  // namespace

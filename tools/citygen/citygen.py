@@ -9,7 +9,7 @@ only on the layout (its seed included), so running it again gives byte-identical
     python3 tools/citygen/citygen.py --check    # fails if the committed files are out of date
 
 Sections: pictures · geometry helpers · layout · streets · blocks and buildings · walk-in shops ·
-street furniture · addresses · Christmas · output
+street furniture · addresses · street life · Christmas · output
 """
 
 import json
@@ -19,6 +19,9 @@ import random
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import make_cars  # noqa: E402  (the looks of the parked cars)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -300,6 +303,9 @@ class City:
         self.day_groups = []
         self.doors = []
         self.address_spots = []
+        self.block_info = []
+        self.door_spots = []
+        self.parked = []
         self.count = {"triangles": 0, "objects": 0}
         self.halo_material = mat("Halo", (1, 1, 1, 1), self.pics.halo(), unlit=True, transparent=True)
 
@@ -309,8 +315,8 @@ class City:
                 return n
         return self.layout["neighbourhoods"][0]
 
-    def solid(self, centre, size):
-        self.solids.append(solid("Solido%d" % len(self.solids), centre, size))
+    def solid(self, centre, size, name="Solido"):
+        self.solids.append(solid("%s%d" % (name, len(self.solids)), centre, size))
 
     # ---- streets --------------------------------------------------------------------------------
 
@@ -460,6 +466,8 @@ class City:
         self.night_groups.append("%s/%s/%s" % ("Cidade", name + "_%d" % self.layout["lod"]["buildings"], night_group["name"]))
         self.day_groups.append("%s/%s/%s" % ("Cidade", name + "_%d" % self.layout["lod"]["buildings"], day_group["name"]))
         detail_group = group(name + "Detalhes_%d" % self.layout["lod"]["details"], children=details, tag="LOD")
+        self.block_info.append({"rect": rect, "streets": streets_key(streets), "origin": (cx, cz), "details": details,
+                                "plots": [p["kind"] for p in plots]})
         children = [ground] + buildings + [day_group, night_group, detail_group]
         block = group(name + "_%d" % self.layout["lod"]["buildings"], (cx, 0, cz), children, tag="LOD")
         return block
@@ -730,6 +738,7 @@ class City:
                 "children": [leaf]}
         buildings.append(door)
         self.doors.append(walk["name"])
+        self.door_spots.append((dx, dz))
 
     def shop_furniture(self, kind, box, hw, fd, t, base):
         """The counter across the back, shelves of goods along the side walls and what the kind of
@@ -1004,6 +1013,116 @@ class City:
         out.append({"name": first["name"], "tag": "Adress", "position": r3((p[0] + 4, p[1], p[2]))})
         return out
 
+    # ---- street life -------------------------------------------------------------------------------
+
+    def block_at(self, x, z):
+        for b in self.block_info:
+            x0, x1, z0, z1 = b["rect"]
+            if x0 <= x <= x1 and z0 <= z <= z1:
+                return b
+        return None
+
+    def clear_of_places(self, x, z, addresses, room):
+        """Whether (x, z) keeps `room` (and more for what needs more) from the places the game uses."""
+        life = self.layout["streetLife"]
+        if any(math.hypot(x - p[0], z - p[1]) < room for p in life["keepClear"]):
+            return False
+        if any(math.hypot(x - p[0], z - p[1]) < room + 5 for p in self.layout["depots"]["at"]):
+            return False
+        if any(math.hypot(x - a["position"][0], z - a["position"][2]) < room + 4 for a in addresses):
+            return False
+        return not any(math.hypot(x - d[0], z - d[1]) < room + 2 for d in self.door_spots)
+
+    def parked_cars(self, addresses):
+        """Cars parked along the kerbs, bonnet to boot, on the free stretches between crossroads:
+        not before a lot's opening, the square, a depot, an address or a shop door. Each block's
+        cars are one merged mesh in its detail group, each car a solid box."""
+        life = self.layout["streetLife"]
+        rng = random.Random(self.layout["seed"] + 40)
+        looks = [make_cars.parked_look(m) for m in make_cars.PARKED]
+        # Few paints, so the parked cars cost few draws.
+        paints = [(0.92, 0.92, 0.9), (0.55, 0.57, 0.6), (0.7, 0.12, 0.1), (0.16, 0.3, 0.6)]
+        mats = list(make_cars.PARKED_MATERIALS) + [mat("CarroEstacionadoPintura%d" % k, c + (1,)) for k, c in enumerate(paints)]
+        lane = self.half - 1.05
+        spots = []
+        open_streets = lambda streets: [t for t in streets if t["name"] not in life["noParking"]]  # noqa: E731
+        for s in open_streets(self.zs):
+            for side in (-1, 1):
+                for x in frange(self.bx[0] + 8, self.bx[1] - 8, life["parkedEvery"]):
+                    spots.append((x, s["z"] + side * lane, 90 if side < 0 else -90, (x, s["z"] + side * (self.half + 1))))
+        for s in open_streets(self.xs):
+            for side in (-1, 1):
+                for z in frange(self.bz[0] + 8, self.bz[1] - 8, life["parkedEvery"]):
+                    spots.append((s["x"] + side * lane, z, 0 if side > 0 else 180, (s["x"] + side * (self.half + 1), z)))
+        per_block, rows = {}, {}
+        for x, z, yaw, kerb in spots:
+            along_x = yaw in (90, -90)
+            if any(abs((x if along_x else z) - c) < self.edge + 7 for c in ([t["x"] for t in self.xs] if along_x else [t["z"] for t in self.zs])):
+                continue
+            block = self.block_at(*kerb)
+            if block is None or "square" in block["plots"]:
+                continue
+            if any(p["kind"] in ("lot", "shop") and p["x"][0] - 4 < kerb[0] < p["x"][1] + 4 and p["z"][0] - 4 < kerb[1] < p["z"][1] + 4
+                   for p in self.plots):
+                continue
+            if not self.clear_of_places(x, z, addresses, 4.5):
+                continue
+            # Cars stand in rows along some stretches between crossroads and hardly anywhere else.
+            cross = [t["x"] for t in self.xs] if along_x else [t["z"] for t in self.zs]
+            stretch = (round(kerb[1] if along_x else kerb[0], 2), sum(1 for c in cross if c < (x if along_x else z)))
+            if stretch not in rows:
+                rows[stretch] = rng.random() < life["parkedStretches"]
+            if rng.random() > (life["parkedShare"] if rows[stretch] else 0.03):
+                continue
+            per_block.setdefault(id(block), (block, []))[1].append((x, z, yaw, rng.randrange(len(looks)), rng.randrange(len(paints))))
+        for block, cars in per_block.values():
+            ox, oz = block["origin"]
+            parts = []
+            for x, z, yaw, look, paint in cars:
+                pieces, size, centre = looks[look]
+                c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+                for p in pieces:
+                    px, py, pz = p["position"]
+                    q = dict(p, position=r3((x + px * c + pz * s_ - ox, py, z - px * s_ + pz * c - oz)))
+                    rot = list(p.get("rotation", [0, 0, 0]))
+                    q["rotation"] = r3((rot[0], rot[1] + yaw, rot[2]))
+                    slot = p["slot"]
+                    q["slot"] = len(make_cars.PARKED_MATERIALS) + paint if slot == 0 else slot - 1
+                    parts.append(q)
+                w, h, l = size
+                self.solid((x, centre[1], z), (l, h, w) if yaw in (90, -90) else (w, h, l), "CarroEstacionado")
+                self.parked.append((x, z))
+            block["details"].append(visual("CarrosEstacionados", (0, 0, 0), parts, mats))
+            self.tri(len(parts), 12)
+
+    def pedestrians(self):
+        """People walking round the pavements of some blocks, the same way round at the same pace
+        (they never catch each other up), on a line 0.8 from the facades."""
+        life = self.layout["streetLife"]
+        rng = random.Random(self.layout["seed"] + 50)
+        shirts = [(0.85, 0.2, 0.2), (0.2, 0.45, 0.8), (0.95, 0.8, 0.2), (0.3, 0.65, 0.35), (0.95, 0.95, 0.95), (0.6, 0.3, 0.6)]
+        trousers = [(0.15, 0.2, 0.35), (0.25, 0.25, 0.27), (0.45, 0.35, 0.25), (0.7, 0.68, 0.6)]
+        skins = [(0.94, 0.78, 0.64), (0.78, 0.57, 0.42), (0.55, 0.38, 0.26), (0.36, 0.24, 0.16)]
+        hairs = [(0.1, 0.07, 0.05), (0.35, 0.22, 0.1), (0.8, 0.65, 0.35), (0.55, 0.55, 0.55)]
+        inset = self.pave - 0.8
+        n = 0
+        for key in life["pedestrianBlocks"]:
+            block = next(b for b in self.block_info if b["streets"] == streets_key(key))
+            x0, x1, z0, z1 = block["rect"]
+            ox, oz = block["origin"]
+            route = [(x0 + inset, self.kerb, z0 + inset), (x1 - inset, self.kerb, z0 + inset),
+                     (x1 - inset, self.kerb, z1 - inset), (x0 + inset, self.kerb, z1 - inset)]
+            if rng.random() < 0.5:
+                route.reverse()
+            lap = 2 * (x1 - x0 + z1 - z0 - 4 * inset)
+            speed = round(rng.uniform(1.15, 1.45), 2)
+            for k in range(life["pedestriansPerBlock"]):
+                at = point_along(route, lap * (k + rng.uniform(0.1, 0.4)) / life["pedestriansPerBlock"])
+                colours = [rng.choice(shirts), rng.choice(skins), rng.choice(hairs), rng.choice(trousers)]
+                n += 1
+                block["details"].append(figure("Pedestre%d" % n, (at[0] - ox, at[1], at[2] - oz), route, speed, colours))
+                self.tri(7, 12)
+
     # ---- Christmas -------------------------------------------------------------------------------
 
     def facade_to_facade(self, x, z, height, reach=6):
@@ -1101,6 +1220,8 @@ class City:
         scenery = self.street_lines()
         blocks = self.build_blocks()
         addresses = self.addresses()
+        self.parked_cars(addresses)
+        self.pedestrians()
         sun = {"name": "Sol", "rotation": [48, -35, 0],
                "components": [{"type": "Light", "intensity": 1.0},
                               {"type": "NightLights", "nightObjects": self.night_groups, "dayObjects": self.day_groups}]}
@@ -1140,6 +1261,41 @@ def wire(a, b, thick=0.05):
     yaw = math.degrees(math.atan2(d[0], d[2]))
     mid = tuple((a[i] + b[i]) / 2 for i in range(3))
     return part("box", (thick, thick, length), mid, (pitch, yaw, 0))
+
+
+def point_along(route, distance):
+    """The point `distance` along the closed loop `route`."""
+    while True:
+        for a, b in zip(route, route[1:] + route[:1]):
+            length = math.dist(a, b)
+            if distance <= length:
+                t = distance / length
+                return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+            distance -= length
+
+
+def figure(name, position, route, speed, colours):
+    """A walking person: body, arms and head in one mesh, and two legs that swing from the hips.
+    Colours: shirt, skin, hair, trousers."""
+    shirt, skin, hair, trousers = colours
+    body = [part("box", (0.4, 0.56, 0.24), (0, 1.13, 0)),
+            part("box", (0.1, 0.56, 0.12), (-0.26, 1.1, 0)), part("box", (0.1, 0.56, 0.12), (0.26, 1.1, 0)),
+            part("box", (0.09, 0.1, 0.1), (-0.26, 0.77, 0), slot=1), part("box", (0.09, 0.1, 0.1), (0.26, 0.77, 0), slot=1),
+            part("box", (0.2, 0.24, 0.22), (0, 1.56, 0), slot=1), part("box", (0.22, 0.08, 0.24), (0, 1.7, -0.01), slot=2)]
+    legs = []
+    for leg_name, x in (("PernaEsquerda", -0.1), ("PernaDireita", 0.1)):
+        legs.append({"name": leg_name, "position": r3((x, 0.85, 0)),
+                     "components": [{"type": "MeshFilter", "parts": [part("box", (0.15, 0.8, 0.17), (0, -0.4, 0)),
+                                                                     part("box", (0.15, 0.07, 0.26), (0, -0.82, 0.04))]},
+                                    {"type": "MeshRenderer", "materials": [mat("Calca%d%d%d" % tuple(int(c * 9) for c in trousers), trousers)]}]})
+    look = "%d%d%d" % tuple(int(c * 9) for c in shirt)
+    return {"name": name, "position": r3(position),
+            "components": [{"type": "Pedestrian", "route": [r3(p) for p in route], "speed": speed}],
+            "children": [{"name": "Corpo", "components": [
+                {"type": "MeshFilter", "parts": body},
+                {"type": "MeshRenderer", "materials": [mat("Camisa" + look, shirt),
+                                                       mat("Pele%d%d%d" % tuple(int(c * 9) for c in skin), skin),
+                                                       mat("Cabelo%d%d%d" % tuple(int(c * 9) for c in hair), hair)]}]}] + legs}
 
 
 def flat(w, d, centre):
