@@ -1,6 +1,7 @@
 // The shell's panels as a player sees them: the privacy summary and its full text (kept inside
 // its frame, scrolled with the mouse wheel), the menu with its follow line, the profile opened
-// from the menu (no "Jogo pausado") and the pause panel in play (with it), the welcome card.
+// from the menu (no "Jogo pausado") and the pause panel in play (with it), the welcome card, the
+// settings and the policy read again from them.
 // Pictures go to $KAL_SHOT_DIR (or a temporary directory) for a person to look at.
 #include <gtest/gtest.h>
 
@@ -126,6 +127,25 @@ TEST_F(PanelLook, MenuProfileHasNoPauseLineAndThePausePanelHasIt) {
     Shot("PanelProfileMenu");
     Transform* paused = profile->transform.Find("Panel/Buttons1/Paused");
     EXPECT_FALSE(paused && paused->gameObject->ActiveInHierarchy()) << "the menu's profile is not a pause";
+}
+
+TEST_F(PanelLook, SettingsOpenThePolicyWithBackAloneInTheMiddle) {
+    WriteSave([](Data& d) { d.setup = true; });
+    BootToMenu();
+    OpenRenderer();
+    Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Settings");
+    Shot("PanelSettings");
+    // The two buttons side by side below the card, neither over the other nor over the card.
+    const UiRect card = RectAt("SystemManager/GooglePlayGamesPanel/Panel/Border")->ScreenRect();
+    const UiRect policy = RectAt("SystemManager/GooglePlayGamesPanel/Panel/Policy")->ScreenRect();
+    const UiRect back = RectAt("SystemManager/GooglePlayGamesPanel/Panel/Back")->ScreenRect();
+    EXPECT_LT(policy.x + policy.width, back.x);
+    for (const UiRect& b : {policy, back}) EXPECT_TRUE(b.y + b.height <= card.y || b.y >= card.y + card.height);
+    EXPECT_EQ(At("SystemManager/GooglePlayGamesPanel/Panel/Policy/Text")->GetComponent<Text>()->Lines().size(), 1u);
+    Tap("SystemManager/GooglePlayGamesPanel/Panel/Policy");
+    Shot("PanelPolicyFromSettings");
+    const UiRect centred = RectAt("SystemManager/PrivacyPanel/Panel/Back")->ScreenRect();
+    EXPECT_NEAR(centred.Center().x, Screen::Width() / 2.0f, 1) << "Back alone, in the middle";
 }
 
 TEST_F(PanelLook, PausePanelSaysTheGameIsPaused) {
