@@ -1,10 +1,11 @@
 // The shell's panels as a player sees them: the privacy summary and its full text (kept inside
 // its frame, scrolled with the mouse wheel), the menu with its follow line, the profile opened
 // from the menu (no "Jogo pausado") and the pause panel in play (with it), the welcome card, the
-// settings and the policy read again from them.
+// settings and the policy read again from them, the loading bar.
 // Pictures go to $KAL_SHOT_DIR (or a temporary directory) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiModule.h"
 #include "tests/scenarios/ShellFixture.h"
 
@@ -146,6 +148,34 @@ TEST_F(PanelLook, SettingsOpenThePolicyWithBackAloneInTheMiddle) {
     Shot("PanelPolicyFromSettings");
     const UiRect centred = RectAt("SystemManager/PrivacyPanel/Panel/Back")->ScreenRect();
     EXPECT_NEAR(centred.Center().x, Screen::Width() / 2.0f, 1) << "Back alone, in the middle";
+}
+
+// Brightness of a pixel, 0 to 255.
+int Luma(const uint8_t* px) { return (px[0] * 3 + px[1] * 6 + px[2]) / 10; }
+
+TEST_F(PanelLook, LoadingBarsFillReadsApartFromItsTrack) {
+    WriteSave([](Data& d) { d.setup = true; });
+    BootToMenu();
+    OpenRenderer();
+    if (!render) return;
+    Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Play");
+    Slider* bar = At("SystemManager/LoadPanel/Panel/Slider")->GetComponent<Slider>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(game->StepUntil([&] { return bar->value >= 0.3f; }, 10));
+    Shot("PanelLoading");
+
+    // Along the bar's middle row: the fill, then a dark edge where it ends, then the track; the
+    // edge is darker than both, whatever the theme's two colours are.
+    const UiRect r = RectAt("SystemManager/LoadPanel/Panel/Slider")->ScreenRect();
+    const FramePixels f = render->ReadPixels();
+    ASSERT_GT(f.width, 0);
+    // Screen rectangles count y from the bottom, the frame's rows from the top.
+    const int y = f.height - static_cast<int>(r.Center().y) + 2;  // below the fill's bevel
+    const int end = static_cast<int>(r.x + r.width * bar->NormalizedValue());
+    const int fill = Luma(f.At(static_cast<int>(r.x) + 6, y)), track = Luma(f.At(end + 6, y));
+    int darkest = 255;
+    for (int x = end - 3; x <= end + 1; ++x) darkest = std::min(darkest, Luma(f.At(x, y)));
+    EXPECT_LT(darkest, std::min(fill, track) - 40) << "fill " << fill << ", track " << track;
 }
 
 TEST_F(PanelLook, PausePanelSaysTheGameIsPaused) {
