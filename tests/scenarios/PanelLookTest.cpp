@@ -12,6 +12,7 @@
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
@@ -123,6 +124,16 @@ TEST_F(PanelLook, MenuProfileHasNoPauseLineAndThePausePanelHasIt) {
     GameObject* caption = At("SystemManager/MenuPanel/Panel/Social/Caption");
     ASSERT_TRUE(caption && caption->ActiveInHierarchy());
     EXPECT_EQ(caption->GetComponent<Text>()->Lines().size(), 1u) << "the follow line fits one line";
+    // Each link carries a drawn icon, and no letters.
+    for (const char* link : {"Instagram", "Facebook", "Youtube", "Twitter", "Tiktok"}) {
+        GameObject* button = At(std::string("SystemManager/MenuPanel/Panel/Social/") + link);
+        ASSERT_TRUE(button) << link;
+        Transform* icon = button->transform.Find("Icon");
+        ASSERT_TRUE(icon) << link;
+        auto* image = icon->gameObject->GetComponent<Image>();
+        EXPECT_TRUE(image && image->sprite) << link << ": the picture is loaded";
+        EXPECT_TRUE(button->GetComponentsInChildren<Text>().empty()) << link;
+    }
     Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Profile");
     GameObject* profile = GameObject::Find("ProfilePanel");
     ASSERT_TRUE(profile);
