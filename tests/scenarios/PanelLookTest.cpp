@@ -80,6 +80,9 @@ TEST_F(PanelLook, PrivacyTextStaysInItsFrameAndScrollsWithTheWheel) {
     const UiRect f = frame->ScreenRect(), v = view->ScreenRect();
     EXPECT_GE(v.x, f.x + 6) << "a margin at the left";
     EXPECT_LE(v.x + v.width, f.x + f.width - 6) << "room for the scrollbar at the right";
+    for (const char* button : {"PrivacyPanel/Panel/Back", "PrivacyPanel/Panel/Agree"})
+        EXPECT_LE(RectAt(button)->ScreenRect().y + RectAt(button)->ScreenRect().height, f.y)
+            << button << " lies below the frame, its rim in sight";
     GameObject* content = At("PrivacyPanel/Panel/Full/Viewport/Content");
     ASSERT_TRUE(content);
     for (Transform* row : content->transform.Children()) {
