@@ -1,7 +1,7 @@
 // The shell's panels as a player sees them: the privacy summary and its full text (kept inside
 // its frame, scrolled with the mouse wheel), the menu with its follow line, the profile opened
 // from the menu (no "Jogo pausado") and the pause panel in play (with it), the welcome card, the
-// settings and the policy read again from them, the loading bar.
+// settings and the policy read again from them, the loading bar, the house advert.
 // Pictures go to $KAL_SHOT_DIR (or a temporary directory) for a person to look at.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiModule.h"
+#include "game/shell/Ads.h"
 #include "tests/scenarios/ShellFixture.h"
 
 namespace kal::test {
@@ -190,6 +191,18 @@ TEST_F(PanelLook, LoadingBarsFillReadsApartFromItsTrack) {
     int darkest = 255;
     for (int x = end - 3; x <= end + 1; ++x) darkest = std::min(darkest, Luma(f.At(x, y)));
     EXPECT_LT(darkest, std::min(fill, track) - 40) << "fill " << fill << ", track " << track;
+}
+
+TEST_F(PanelLook, HouseAdvertShowsHowMuchIsWatched) {
+    BootToMenu();
+    OpenRenderer();
+    Ads* ads = GameObject::Find("Ads")->GetComponent<Ads>();
+    ads->ShowVideo(ads->rewardedVideo, nullptr, "");
+    game->Step();
+    ASSERT_TRUE(GameObject::Find("HouseAdvert"));
+    game->Advance(5);
+    Shot("PanelAdvert");
+    EXPECT_TRUE(Shown("HouseAdvert/Screen/Progress"));
 }
 
 TEST_F(PanelLook, PausePanelSaysTheGameIsPaused) {
