@@ -161,9 +161,18 @@ TEST_F(ShellScenario, PolicyCanBeReadAgainFromTheSettings) {
         std::function<void()> close;
     } ways[] = {
         {"Back", [&] { Tap("SystemManager/PrivacyPanel/Panel/Back"); }},
-        {"Escape", [&] { Press("escape"), Release("escape"); }},
+        {"Escape",
+         [&] {
+             Press("escape");
+             Release("escape");
+         }},
         {"pad B",
-         [&] { InputInject::PadButton(0, true), game->Step(), InputInject::PadButton(0, false), game->Step(); }},
+         [&] {
+             InputInject::PadButton(0, true);
+             game->Step();
+             InputInject::PadButton(0, false);
+             game->Step();
+         }},
     };
     for (const auto& w : ways) {
         SCOPED_TRACE(w.way);
