@@ -720,6 +720,11 @@ class City:
             buildings.append({"name": "Loja%sLampada%d" % (name, k + 1), "position": r3((lx - ox, base + room_h - 0.35, lz - oz)),
                               "components": [{"type": "Light", "lightType": "Point", "range": round(max(fw, fd * len(lamps) / 2) * 0.9, 2),
                                               "intensity": 1.1, "color": [1.0, 0.94, 0.82, 1]}]})
+        # At night the windows glow with the lit room behind them, as other shops' do.
+        night.append(visual("Loja" + name + "VitrineAcesa", (0, 0, 0),
+                            [box(-hw + 0.6, -door_w / 2 - 0.4, -0.08, -0.065, base + 0.8, base + 2.6, 0, False),
+                             box(door_w / 2 + 0.4, hw - 0.6, -0.08, -0.065, base + 0.8, base + 2.6, 0, False)], [M_SHOP_NIGHT]))
+        self.tri(2, 12)
         lx, lz = world(0, fd / 2)
         night.append(visual("Loja" + name + "Luz", (0, 0, 0),
                             [part("box", (1.2, 0.08, 1.2), (lx - ox, base + room_h - 0.1, lz - oz))], [M_CEILING_NIGHT]))
