@@ -76,7 +76,8 @@ void Pedestrian::Update() {
     Vec3 left(-dir.z, 0, dir.x);
 
     // Who is about: stop for one in the way ahead, step away from one near.
-    std::vector<Other> others;
+    std::vector<Other>& others = others_;
+    others.clear();
     Gather(others);
     const Vec3 at = onLine_ + left * offset;
     bool blocked = false;

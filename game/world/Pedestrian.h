@@ -54,6 +54,7 @@ private:
     Vec3 onLine_{0, 0, 0};  // where it is on its line, before the sideways step
     float phase_ = 0;
     float waited_ = 0;
+    std::vector<Other> others_;  // kept between frames: no allocation per frame
     std::vector<Ref<GameObject>> near_;
     std::vector<Vec3> lastSeen_;
     Ref<GameObject> player_;
