@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/garage/SignText.h"
 #include "game/input/InputManager.h"
@@ -369,6 +370,35 @@ TEST_F(City, ParkedCarsAndPedestriansLeaveThePlacesTheGameUsesFree) {
         }
     }
     EXPECT_GE(people, 8) << "people walk the pavements";
+}
+
+TEST_F(City, StreetTreesKeepTheirCrownsOutOfTheBuildings) {
+    // Buildings: the solids taller than a storey and wider than a trunk or a post.
+    std::vector<std::pair<Vec3, Vec3>> buildings;
+    for (BoxCollider* box : city->GetComponentsInChildren<BoxCollider>()) {
+        if (box->isTrigger || box->size.y < 2.5f || std::min(box->size.x, box->size.z) < 1) continue;
+        const Vec3 c = box->transform->TransformPoint(box->center), half = box->size * 0.5f;
+        buildings.emplace_back(c - half, c + half);
+    }
+    int crowns = 0;
+    for (MeshFilter* f : city->GetComponentsInChildren<MeshFilter>(true)) {
+        if (f->gameObject->name != "Arvores") continue;
+        for (const MeshPart& p : f->parts) {
+            if (std::abs(p.rotation.y - 45) > 0.1f) continue;  // the crowns stand turned by 45 degrees
+            ++crowns;
+            const Vec3 at = f->transform->TransformPoint(p.position);
+            const float reach = p.size.x / std::sqrt(2.0f);
+            for (const auto& [lo, hi] : buildings) {
+                const bool overlaps = at.x + reach > lo.x + 0.01f && at.x - reach < hi.x - 0.01f &&
+                                      at.z + reach > lo.z + 0.01f && at.z - reach < hi.z - 0.01f &&
+                                      at.y + p.size.y / 2 > lo.y && at.y - p.size.y / 2 < hi.y;
+                ASSERT_FALSE(overlaps) << "a crown at " << at.x << ", " << at.y << ", " << at.z << " (" << reach
+                                       << ") reaches into a building " << lo.x << ".." << hi.x << ", " << lo.y << ".."
+                                       << hi.y << ", " << lo.z << ".." << hi.z;
+            }
+        }
+    }
+    EXPECT_GT(crowns, 50);
 }
 
 }  // namespace

@@ -683,9 +683,9 @@ class City:
             box(-hw + 0.3, hw - 0.3, -1.4, 0, base + room_h - 0.55, base + room_h - 0.4, 5, False),
             # The door frame lines the doorway's sides and top, so the wall's cut faces (lit by
             # the sun on one side) do not show as a bright strip beside the leaf.
-            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t, base, base + door_h + 0.02, 3, False),
-            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t, base, base + door_h + 0.02, 3, False),
-            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t, base + door_h - 0.02, base + door_h + 0.08, 3, False),
+            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t + 0.03, base, base + door_h + 0.02, 3, False),
+            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t + 0.03, base, base + door_h + 0.02, 3, False),
+            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t + 0.03, base + door_h - 0.02, base + door_h + 0.08, 3, False),
         ]
         interior = mat("Interior" + name, (0.93, 0.9, 0.82))
         kind = SHOP_KINDS[walk["kind"]]
@@ -815,15 +815,23 @@ class City:
 
     # ---- street furniture ------------------------------------------------------------------------
 
-    def tree(self, x, z, origin, y=None, scale=1.0, collide=True):
+    def tree(self, x, z, origin, y=None, scale=1.0, collide=True, room=None):
+        """A tree; `room` (the distance to a facade behind it, and the way away from it) keeps
+        its crown out of the building: a smaller crown, leaning over the street."""
         y = self.kerb if y is None else y
         ox, oz = origin
         h = self.rng.uniform(2.2, 3.2) * scale
         c = self.rng.uniform(2.4, 3.4) * scale
         leaves = 1 if self.rng.random() < 0.5 else 2
+        cx, cz = x, z
+        if room is not None:
+            reach, (ax, az) = room
+            c = min(c, 2.6)
+            lean = max(0.0, c / math.sqrt(2) - reach)
+            cx, cz = x + ax * lean, z + az * lean
         parts = [part("box", (0.3, h, 0.3), (x - ox, y + h / 2, z - oz)),
-                 part("box", (c, c * 0.8, c), (x - ox, y + h + c * 0.3, z - oz), (0, 45, 0), slot=leaves),
-                 part("box", (c * 0.7, c * 0.6, c * 0.7), (x - ox, y + h + c * 0.85, z - oz), (0, 20, 0), slot=leaves)]
+                 part("box", (c, c * 0.8, c), (cx - ox, y + h + c * 0.3, cz - oz), (0, 45, 0), slot=leaves),
+                 part("box", (c * 0.7, c * 0.6, c * 0.7), (cx - ox, y + h + c * 0.85, cz - oz), (0, 20, 0), slot=leaves)]
         if collide:
             self.solid((x, y + h / 2, z), (0.35, h, 0.35))
         self.tri(3, 12)
@@ -868,7 +876,7 @@ class City:
                 if n % 3 == 0:
                     self.lamp(x, z, facing, origin, lamps, night)
                 else:
-                    trees.extend(self.tree(x, z, origin))
+                    trees.extend(self.tree(x, z, origin, room=(self.pave - k - 0.1, facing)))
         if lamps:
             details.append(visual("Postes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
         if trees:
