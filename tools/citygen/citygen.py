@@ -1105,7 +1105,9 @@ class City:
                 w, h, l = size
                 self.solid((x, centre[1], z), (l, h, w) if yaw in (90, -90) else (w, h, l), "CarroEstacionado")
                 self.parked.append((x, z))
-            block["details"].append(visual("CarrosEstacionados", (0, 0, 0), parts, mats))
+            # Not static: one mesh a block, culled on its own, costs less than joining the static
+            # batches (drawn whole, and merged again at every level-of-detail change).
+            block["details"].append(visual("CarrosEstacionados", (0, 0, 0), parts, mats, static=False))
             self.tri(len(parts), 12)
 
     def pedestrians(self):
