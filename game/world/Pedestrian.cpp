@@ -22,15 +22,17 @@ int Pedestrian::Wrap(int i) const {
 
 void Pedestrian::Start() {
     if (route.size() < 2) return;
-    onLine_ = transform->Position();
-    // Joins its route at the nearest point and walks on from there.
+    // Joins its route at the nearest point of it and walks on from there.
+    const Vec3 at = transform->Position();
     float best = 1e30f;
     for (size_t i = 0; i < route.size(); ++i) {
-        const float d = glm::distance(route[i], onLine_);
-        if (d < best) best = d, next = static_cast<int>(i);
+        const Vec3 a = route[i], b = route[Wrap(static_cast<int>(i) + 1)];
+        const float len2 = glm::dot(b - a, b - a);
+        const float t = len2 > 0 ? math::Clamp01(glm::dot(at - a, b - a) / len2) : 0.0f;
+        const Vec3 p = a + (b - a) * t;
+        if (glm::distance(p, at) < best) best = glm::distance(p, at), onLine_ = p, next = Wrap(static_cast<int>(i) + 1);
     }
-    onLine_ = route[next];
-    next = Wrap(next + step);
+    if (step < 0) next = Wrap(next - 1);
     transform->SetPosition(onLine_);
     legLeft_ = transform->Find("PernaEsquerda");
     legRight_ = transform->Find("PernaDireita");

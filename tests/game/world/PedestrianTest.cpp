@@ -50,7 +50,11 @@ struct Street {
 
 TEST(Pedestrian, WalksItsRouteWithSwingingLegsAndKeepsToItsLine) {
     Street s;
+    // Placed beside its route, it joins it at the nearest point and walks on along it.
+    s.walker->transform->SetPosition({7, 0, 0.3f});
     s.h.Step(1);
+    EXPECT_LT(glm::distance(s.At(), Vec3(7, 0, 0)), 0.1f);
+    EXPECT_EQ(s.walker->next, 1);
     float walked = 0, widestSwing = 0, furthest = 0;
     Vec3 last = s.At();
     for (int i = 0; i < 60 * 40; ++i) {
@@ -64,7 +68,7 @@ TEST(Pedestrian, WalksItsRouteWithSwingingLegsAndKeepsToItsLine) {
     EXPECT_NEAR(walked, 40 * s.walker->speed, 1.0f) << "walks at its pace, round the corners";
     EXPECT_LT(furthest, 0.01f) << "nobody about: on its line";
     EXPECT_GT(widestSwing, 15.0f);
-    EXPECT_LT(glm::distance(s.At(), Vec3(8, 0, 20)), 0.5f) << "52 walked: two sides and 12 along the third";
+    EXPECT_LT(glm::distance(s.At(), Vec3(1, 0, 20)), 0.5f) << "52 walked from 7: two sides and 19 along the third";
 }
 
 TEST(Pedestrian, StopsBeforeThePlayerInItsWayAndWalksOnWhenTheWayIsFree) {
