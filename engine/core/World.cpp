@@ -95,6 +95,10 @@ void World::RemoveModule(EngineModule* m) {
 
 void World::OnComponentAttached(Component* c) {
     components_.push_back(c);
+    const unsigned hooks = c->FrameHooks();
+    if (hooks & kHookUpdate) updaters_.push_back(c);
+    if (hooks & kHookFixedUpdate) fixedUpdaters_.push_back(c);
+    if (hooks & kHookLateUpdate) lateUpdaters_.push_back(c);
     if (c->gameObject->ActiveInHierarchy()) ApplyActive(c, c->Enabled());
 }
 
@@ -199,7 +203,8 @@ void World::FlushDestroys() {
     }
     // Unlink first (pointer reads only), then free.
     auto dead = [](Component* c) { return !c || !c->IsAlive(); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    for (auto* list : {&components_, &updaters_, &fixedUpdaters_, &lateUpdaters_})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     for (GameObject* g : deadObjects) g->transform.DetachFromParent();
     for (Component* c : deadComponents) {
@@ -229,7 +234,10 @@ void World::RunStarts() {
         // Awake) never starts.
         if (!c || !c->IsAlive() || c->started_ || c->destroyed_) continue;
         if (!c->activeAndEnabled_) {
-            continue;  // stays queued until enabled again
+            // Out of the queue until enabled again (ApplyActive queues it then).
+            c->startQueued_ = false;
+            pendingStarts_[i] = nullptr;
+            continue;
         }
         c->started_ = true;
         c->startQueued_ = false;
@@ -266,7 +274,7 @@ void World::Step(float rawDeltaTime) {
         accumulator_ -= Time::fixedDeltaTime;
         RunStarts();
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachActive(components_, [](Component* c) { c->FixedUpdate(); });
+        ForEachActive(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
         for (EngineModule* m : modules_) m->FixedStep(Time::fixedDeltaTime);
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = frameDelta;
@@ -274,10 +282,10 @@ void World::Step(float rawDeltaTime) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     RunStarts();
-    ForEachActive(components_, [](Component* c) { c->Update(); });
+    ForEachActive(updaters_, [](Component* c) { c->Update(); });
     RunDelayedCalls();
     RunTasks();
-    ForEachActive(components_, [](Component* c) { c->LateUpdate(); });
+    ForEachActive(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
     for (EngineModule* m : modules_) m->Render();
 
     FlushDestroys();

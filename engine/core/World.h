@@ -7,6 +7,8 @@
 //   3. Update of every component, then delayed calls that are due, then resumed tasks
 //   4. LateUpdate, modules render (Render), end of frame: destroys, then a requested scene load
 // Start runs before a component's first FixedUpdate or Update. Components run in creation order.
+// Each pass visits only the components whose class has that method (Component::FrameHooks), so
+// scenery without frame methods costs the frame nothing.
 //
 // There is one current world per thread; static lookups (GameObject::Find, SceneManager) use it.
 #pragma once
@@ -149,6 +151,10 @@ private:
     World* previous_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // Components whose class has Update, FixedUpdate, LateUpdate; creation order.
+    std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_;
+    // Enabled components waiting for Start; one disabled before its first frame leaves the queue
+    // and joins it again when enabled.
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

@@ -94,6 +94,57 @@ TEST_F(Lifecycle, StartRunsOnlyOnceAndOnlyWhileEnabled) {
     EXPECT_EQ(Take(), (V{"p:OnEnable", "p:Start", "p:Update", "p:OnDisable", "p:OnEnable", "p:Update"}));
 }
 
+// Each pass visits only the classes that have its method, a method inherited from a base class
+// included, in creation order; a component disabled before its first frame starts when enabled.
+TEST_F(Lifecycle, EachPassRunsEveryClassThatHasItsMethodInCreationOrder) {
+    struct Late : Probe {
+        KAL_COMPONENT(Late)
+        void Update() override {}
+        void LateUpdate() override { Note("LateUpdate"); }
+        static void Describe(TypeBuilder<Late>&) {}
+    };
+    struct Fixed : Component {
+        KAL_COMPONENT(Fixed)
+        void FixedUpdate() override {
+            if (journal) journal->push_back("f:FixedUpdate");
+        }
+        static void Describe(TypeBuilder<Fixed>&) {}
+    };
+    struct Inherits : Probe {
+        KAL_COMPONENT(Inherits)
+        static void Describe(TypeBuilder<Inherits>&) {}
+    };
+    struct Idle : Component {
+        KAL_COMPONENT(Idle)
+        static void Describe(TypeBuilder<Idle>&) {}
+    };
+    EXPECT_EQ(Idle().FrameHooks(), 0u);
+    EXPECT_EQ(Late().FrameHooks(), unsigned(kHookUpdate | kHookLateUpdate));
+    EXPECT_EQ(Inherits().FrameHooks(), unsigned(kHookUpdate));
+    EXPECT_EQ(Fixed().FrameHooks(), unsigned(kHookFixedUpdate));
+
+    GameObject* go = h.world.CreateObject("A");
+    go->AddComponent<Late>()->label = "late";
+    go->AddComponent<Idle>();
+    go->AddComponent<Fixed>();
+    auto* inherits = go->AddComponent<Inherits>();
+    inherits->label = "inherits";
+    go->AddComponent<Probe>();
+    auto* waiting = go->AddComponent<Probe>();
+    waiting->label = "waiting";
+    waiting->SetEnabled(false);
+    Take();
+    h.Step(1, 0.02f);
+    EXPECT_EQ(Take(), (V{"late:Start", "inherits:Start", "p:Start", "f:FixedUpdate", "inherits:Update", "p:Update",
+                         "late:LateUpdate"}));
+    h.Step(1, 0.02f);
+    waiting->SetEnabled(true);
+    h.Step(1, 0.02f);
+    EXPECT_EQ(Take(),
+              (V{"f:FixedUpdate", "inherits:Update", "p:Update", "late:LateUpdate", "waiting:OnEnable", "waiting:Start",
+                 "f:FixedUpdate", "inherits:Update", "p:Update", "waiting:Update", "late:LateUpdate"}));
+}
+
 TEST_F(Lifecycle, ChildrenWakeAfterTheirParentWithAllReferencesInPlace) {
     h.assets.AddTemplate(R"({"name": "T", "components": [{"type": "Probe", "label": "root"}],
         "children": [{"name": "C", "components": [{"type": "Probe", "label": "child"}]}]})");
