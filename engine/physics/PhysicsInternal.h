@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -44,6 +45,8 @@ enum ObjectKind : int { kKindCollider = 1, kKindBody = 2 };
 enum class ShapeKind { Box, Capsule, Mesh, Other };
 
 struct ColliderState {
+    ColliderState(PhysicsWorldImpl* world, Collider* c);
+    PhysicsWorldImpl* const impl;
     Collider* owner = nullptr;
     ShapeKind kind = ShapeKind::Other;
     std::unique_ptr<btCollisionShape> shape;
@@ -67,6 +70,13 @@ struct ColliderState {
     size_t index = 0;
     // Registration order: trigger events go out in it, whatever the memory layout.
     uint64_t serial = 0;
+    // Moves of the object's transform put the collider in the world's list of what moved.
+    TransformWatch watch;
+    bool moved = false;
+    // Fields polled before every sync: colliders of objects not marked static, and every new
+    // one until its first step (code sets the fields right after adding the component).
+    size_t polledIndex = SIZE_MAX;
+    bool fresh = true;
 };
 
 struct WheelState {
@@ -132,6 +142,9 @@ struct PhysicsWorldImpl {
     KalDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // Colliders whose transform moved since the last sync, and those whose fields are polled.
+    std::vector<ColliderState*> moved;
+    std::vector<ColliderState*> polled;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<WheelState>> wheels;
     // Pairs overlapping after the last step, with life tokens to tell destroyed ones.
@@ -149,7 +162,12 @@ struct PhysicsWorldImpl {
     void DetachAll();
 
     // Step parts.
+    // Takes in what changed since the last call: bodies, moved colliders, polled fields.
     void SyncFromTransforms();
+    static void ColliderMoved(TransformWatch& watch);
+    void StopPolling(ColliderState& cs);
+    // After a step: new colliders of static objects are polled no more.
+    void SettleNewColliders();
     void SyncCollider(ColliderState& cs);
     void SyncBody(BodyState& bs);
     void RebuildBodyShape(BodyState& bs);

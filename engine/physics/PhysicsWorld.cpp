@@ -60,6 +60,7 @@ void PhysicsWorld::FixedStep(float dt) {
     PhysicsWorldImpl& w = *impl_;
     w.lastDt = dt;
     w.SyncFromTransforms();
+    w.SettleNewColliders();
     w.UpdateWheels(dt);
     w.dynamics.stepSimulation(dt, 1, dt);
     w.WriteBack();
@@ -104,10 +105,37 @@ static void EraseState(std::vector<std::unique_ptr<S>>& list, S* s) {
     list.pop_back();
 }
 
+ColliderState::ColliderState(PhysicsWorldImpl* world, Collider* c)
+    : impl(world), owner(c), watch(&PhysicsWorldImpl::ColliderMoved, this) {}
+
+void PhysicsWorldImpl::ColliderMoved(TransformWatch& watch) {
+    auto* cs = static_cast<ColliderState*>(watch.context);
+    if (cs->moved) return;
+    cs->moved = true;
+    cs->impl->moved.push_back(cs);
+}
+
+void PhysicsWorldImpl::StopPolling(ColliderState& cs) {
+    const size_t i = cs.polledIndex;
+    if (i == SIZE_MAX) return;
+    polled[i] = polled.back();
+    polled[i]->polledIndex = i;
+    polled.pop_back();
+    cs.polledIndex = SIZE_MAX;
+}
+
+void PhysicsWorldImpl::SettleNewColliders() {
+    for (size_t i = polled.size(); i-- > 0;) {
+        ColliderState& cs = *polled[i];
+        if (!cs.fresh) continue;
+        cs.fresh = false;
+        if (cs.owner->gameObject->isStatic) StopPolling(cs);
+    }
+}
+
 void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->state) return;
-    auto cs = std::make_unique<ColliderState>();
-    cs->owner = c;
+    auto cs = std::make_unique<ColliderState>(this, c);
     cs->index = colliders.size();
     cs->serial = nextSerial++;
     cs->kind = dynamic_cast<BoxCollider*>(c)           ? ShapeKind::Box
@@ -117,6 +145,9 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     c->state = cs.get();
     ColliderState& ref = *cs;
     colliders.push_back(std::move(cs));
+    ref.watch.Watch(c->transform);
+    ref.polledIndex = polled.size();
+    polled.push_back(&ref);
     SyncCollider(ref);
 }
 
@@ -129,6 +160,8 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     for (auto& w : wheels)
         if (w->hitCollider == c) w->hitCollider = nullptr;
     c->state = nullptr;
+    StopPolling(*cs);
+    if (cs->moved) std::erase(moved, cs);
     EraseState(colliders, cs);
 }
 
@@ -207,6 +240,8 @@ void PhysicsWorldImpl::RemoveWheel(WheelCollider* w) {
 
 void PhysicsWorldImpl::DetachAll() {
     pairs.clear();
+    moved.clear();
+    polled.clear();
     while (!wheels.empty()) RemoveWheel(wheels.back()->owner);
     while (!colliders.empty()) {
         ColliderState* cs = colliders.back().get();
@@ -559,9 +594,16 @@ void PhysicsWorldImpl::SyncBody(BodyState& bs) {
     }
 }
 
+// Costs what changed, not what exists: a city of static boxes that stand still is not looked at.
 void PhysicsWorldImpl::SyncFromTransforms() {
     for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders) SyncCollider(*c);
+    for (size_t i = 0; i < polled.size(); ++i) SyncCollider(*polled[i]);
+    // Syncing moves no transform, so the list does not grow while it is walked.
+    for (ColliderState* cs : moved) {
+        cs->moved = false;
+        SyncCollider(*cs);
+    }
+    moved.clear();
     for (auto& b : bodies)
         if (b->shapeDirty) RebuildBodyShape(*b);
     for (auto& w : wheels) {

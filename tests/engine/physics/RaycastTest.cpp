@@ -51,6 +51,28 @@ TEST_F(PhysicsTest, RayHitsTheNearestColliderAndHonoursItsOptions) {
     EXPECT_EQ(hit.rigidbody, crate);
 }
 
+// Scenery marked static is synced from the list of what moved: a move, its own or its parent's,
+// shows in the next query; fields set right after adding the collider take effect too.
+TEST_F(PhysicsTest, StaticSceneryIsSeenWhereItMoved) {
+    GameObject* block = Object("Block", Vec3(0, 0, 20));
+    block->isStatic = true;
+    GameObject* wall = Object("Wall", Vec3(0, 0, -10), Vec3(0), &block->transform);
+    wall->isStatic = true;
+    wall->AddComponent<BoxCollider>()->size = Vec3(4, 4, 2);  // face at z = 9
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_NEAR(hit.distance, 9, 1e-3f) << "the size set after adding the collider";
+    block->transform.SetPosition(Vec3(0, 0, 15));
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_NEAR(hit.distance, 4, 1e-3f) << "moved with its parent";
+    Steps(1);
+    wall->transform.SetLocalPosition(Vec3(0, 0, 0));
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_NEAR(hit.distance, 14, 1e-3f) << "moved on its own, then a step";
+}
+
 TEST_F(PhysicsTest, RaySeesCollidersThatCodeMovedDisabledOrDestroyed) {
     BoxCollider* box = StaticBox("Box", Vec3(0, 0, 5), Vec3(1, 1, 1));
     RaycastHit hit;
