@@ -175,7 +175,7 @@ TEST_F(RenderTest, StaticBatchesDrawTheSamePicture) {
     Frame();  // the renderer notices the change and batches from the next frame on
     const FramePixels batched = Frame();
     EXPECT_EQ(render->Stats().batchedObjects, 12);
-    EXPECT_EQ(render->Stats().drawCalls, 2) << "one batch per material";
+    EXPECT_EQ(render->Stats().drawCalls, 1) << "one draw: the materials' colours are in the vertices";
     EXPECT_GT(singleCalls, 2);
     int differing = 0;
     for (size_t i = 0; i < single.rgba.size(); ++i) differing += std::abs(single.rgba[i] - batched.rgba[i]) > 2;
