@@ -17,6 +17,9 @@ constexpr const char* kAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRigh
 
 const char* TextAnchorName(TextAnchor a) { return kAnchorNames[int(a)]; }
 
+Text::Text() = default;
+Text::~Text() = default;
+
 std::string FieldCodec<TextAnchor>::Read(const Json& v, TextAnchor& out, FieldContext&) {
     if (v.is_string())
         for (int i = 0; i < 9; ++i)
