@@ -35,6 +35,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "game/input/InputManager.h"
+#include "game/shell/Initializer.h"
 #include "game/world/Atmosphere.h"
 
 namespace kal::bench {
@@ -126,8 +127,16 @@ struct WalkingGame {
         game = std::make_unique<Game>(options);
         if (!game->Start(error)) return false;
         World& world = game->GetWorld();
+        // The game scene's first load runs the boot bar, which loads the scene again when it is
+        // full: everything below is placed after that, or it would be gone a few seconds in.
+        Initializer::initialized = false;
         if (!world.LoadSceneNow("System")) {
             error = "no scene \"System\"";
+            return false;
+        }
+        for (int i = 0; i < 1200 && !Initializer::initialized; ++i) game->Frame();
+        if (!Initializer::initialized) {
+            error = "the boot bar did not finish";
             return false;
         }
         GameObject* im = world.Find("InputManager");

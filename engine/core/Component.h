@@ -95,6 +95,9 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool startQueued_ = false;
+    // Creation order, and the frame passes whose lists hold it (FrameHook bits).
+    uint64_t order_ = 0;
+    unsigned listed_ = 0;
 };
 
 // FrameHook bits from the member pointer types of a class's Update, FixedUpdate and LateUpdate:

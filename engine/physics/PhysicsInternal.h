@@ -1,13 +1,17 @@
 // Bullet-side state of the physics module. Engine-internal: game code never includes this.
 //
 // Layout: every enabled collider has a ColliderState. A solid collider on a body is a child shape
-// of the body's compound; every other collider (static, trigger, mesh, capsule) owns its own
-// btCollisionObject. Trigger objects sit in no broadphase pairs (mask 0) and are queried with
-// contactTest after each step, which does a real overlap test (no stale pairs).
+// of the body's compound; a solid box on an object marked static (scenery) is a child shape of
+// the static group of its region, one btCollisionObject for many boxes, so Bullet's per-object
+// work in every step does not grow with the city; every other collider (static, trigger, mesh,
+// capsule) owns its own btCollisionObject. Trigger objects sit in no broadphase pairs (mask 0)
+// and are queried with contactTest after each step, which does a real overlap test (no stale
+// pairs); a trigger that does not move is queried only while something moving is near it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -40,7 +44,18 @@ constexpr int kGroupCharacter = btBroadphaseProxy::CharacterFilter;
 constexpr int kGroupAll = btBroadphaseProxy::AllFilter;
 
 // btCollisionObject user index marks what the object is.
-enum ObjectKind : int { kKindCollider = 1, kKindBody = 2 };
+enum ObjectKind : int { kKindCollider = 1, kKindBody = 2, kKindStaticGroup = 3 };
+
+// Side of the square regions static scenery is grouped by.
+constexpr float kStaticGroupSize = 128;
+
+struct StaticGroup {
+    std::pair<int, int> key;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool dirty = false;  // its bounds to recompute before the next step or query
+};
 
 enum class ShapeKind { Box, Capsule, Mesh, Other };
 
@@ -58,6 +73,11 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     BodyState* body = nullptr;
     bool inCompound = false;
+    // A child of a static group, at this index of the group's compound.
+    StaticGroup* group = nullptr;
+    int groupChild = -1;
+    // The last FindOverlaps that queried this trigger.
+    uint64_t overlapQuery = 0;
     // What the Bullet side was built from; a difference triggers a rebuild or move.
     uint64_t version = 0;
     Vec3 builtSize{0, 0, 0}, builtCenter{0, 0, 0}, builtScale{0, 0, 0};
@@ -145,6 +165,10 @@ struct PhysicsWorldImpl {
     // Colliders whose transform moved since the last sync, and those whose fields are polled.
     std::vector<ColliderState*> moved;
     std::vector<ColliderState*> polled;
+    std::map<std::pair<int, int>, std::unique_ptr<StaticGroup>> groups;
+    std::vector<StaticGroup*> dirtyGroups;
+    std::vector<ColliderState*> characters;
+    uint64_t overlapQueries = 0;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<WheelState>> wheels;
     // Pairs overlapping after the last step, with life tokens to tell destroyed ones.
@@ -175,6 +199,12 @@ struct PhysicsWorldImpl {
     void PlaceStandalone(ColliderState& cs);
     void AttachToBody(ColliderState& cs, BodyState* body);
     void DetachFromBody(ColliderState& cs);
+    bool WantsGroup(const ColliderState& cs, const BodyState* body) const;
+    void JoinGroup(ColliderState& cs);
+    void LeaveGroup(ColliderState& cs);
+    void PlaceInGroup(ColliderState& cs);
+    void MarkDirty(StaticGroup& group);
+    void SettleGroups();
     BodyState* FindBodyFor(const Collider* c) const;
     BodyState* FindBodyFor(const WheelCollider* w) const;
     void PlaceBodyTriggers(BodyState& bs);

@@ -20,7 +20,7 @@ Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCol
                                        int childIndex) const {
     if (!obj) return nullptr;
     if (obj->getUserIndex() == kKindCollider) return static_cast<Collider*>(obj->getUserPointer());
-    if (obj->getUserIndex() != kKindBody) return nullptr;
+    if (obj->getUserIndex() != kKindBody && obj->getUserIndex() != kKindStaticGroup) return nullptr;
     if (childShape && childShape->getUserPointer()) return static_cast<Collider*>(childShape->getUserPointer());
     const auto* compound = static_cast<const btCompoundShape*>(obj->getCollisionShape());
     if (childIndex >= 0 && childIndex < compound->getNumChildShapes())
@@ -105,7 +105,9 @@ struct OverlapCollector : btCollisionWorld::ContactResultCallback {
         if (obj == self) return false;
         if (triggerBody && obj == triggerBody->body.get()) return false;
         // A static trigger skips static colliders up front (the city's boxes).
-        if (!triggerMoves && obj->isStaticObject() && obj->getUserIndex() == kKindCollider) return false;
+        if (!triggerMoves && obj->isStaticObject() &&
+            (obj->getUserIndex() == kKindCollider || obj->getUserIndex() == kKindStaticGroup))
+            return false;
         return true;
     }
 
@@ -156,8 +158,52 @@ void RaisePair(const TriggerPair& p, bool enter) {
 
 }  // namespace
 
+namespace {
+
+// Static triggers whose bounds touch a box, found through the broadphase.
+struct NearTriggers : btBroadphaseAabbCallback {
+    uint64_t query;
+    std::vector<ColliderState*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj->getUserIndex() != kKindCollider || obj->hasContactResponse()) return true;
+        ColliderState* cs = static_cast<Collider*>(obj->getUserPointer())->state;
+        if (cs && cs->builtTrigger && cs->overlapQuery != query) {
+            cs->overlapQuery = query;
+            out->push_back(cs);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// A trigger reports overlaps with things that move (or, moving itself, with anything): so the
+// ones queried are the triggers on bodies and the static triggers near a body or a character,
+// not every trigger of the city.
 void PhysicsWorldImpl::FindOverlaps(std::set<TriggerPair>& out) {
-    for (auto& cs : colliders) {
+    std::vector<ColliderState*> queried;
+    NearTriggers near;
+    near.query = ++overlapQueries;
+    near.out = &queried;
+    auto nearTo = [&](const btCollisionObject* mover) {
+        const btBroadphaseProxy* proxy = mover->getBroadphaseHandle();
+        if (proxy) dynamics.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, near);
+    };
+    for (auto& b : bodies) {
+        nearTo(b->body.get());
+        for (ColliderState* cs : b->colliders)
+            if (cs->object) {
+                nearTo(cs->object.get());
+                if (cs->builtTrigger && cs->overlapQuery != near.query) {
+                    cs->overlapQuery = near.query;
+                    queried.push_back(cs);
+                }
+            }
+    }
+    for (ColliderState* cs : characters)
+        if (cs->object) nearTo(cs->object.get());
+    for (ColliderState* cs : queried) {
         if (!cs->object || !cs->builtTrigger || !ColliderUsable(cs->owner)) continue;
         OverlapCollector cb;
         cb.impl = this;

@@ -148,6 +148,7 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     ref.watch.Watch(c->transform);
     ref.polledIndex = polled.size();
     polled.push_back(&ref);
+    if (ref.kind == ShapeKind::Capsule) characters.push_back(&ref);
     SyncCollider(ref);
 }
 
@@ -156,7 +157,9 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     if (!cs) return;
     DropPairsOf(c);
     if (cs->body) DetachFromBody(*cs);
+    LeaveGroup(*cs);
     if (cs->object) dynamics.removeCollisionObject(cs->object.get());
+    if (cs->kind == ShapeKind::Capsule) std::erase(characters, cs);
     for (auto& w : wheels)
         if (w->hitCollider == c) w->hitCollider = nullptr;
     c->state = nullptr;
@@ -242,6 +245,8 @@ void PhysicsWorldImpl::DetachAll() {
     pairs.clear();
     moved.clear();
     polled.clear();
+    characters.clear();
+    dirtyGroups.clear();
     while (!wheels.empty()) RemoveWheel(wheels.back()->owner);
     while (!colliders.empty()) {
         ColliderState* cs = colliders.back().get();
@@ -252,6 +257,9 @@ void PhysicsWorldImpl::DetachAll() {
         cs->owner->state = nullptr;
         colliders.pop_back();
     }
+    for (auto& [key, g] : groups)
+        if (g->inWorld) dynamics.removeCollisionObject(g->object.get());
+    groups.clear();
     while (!bodies.empty()) {
         BodyState* bs = bodies.back().get();
         dynamics.removeRigidBody(bs->body.get());
@@ -407,6 +415,83 @@ void PhysicsWorldImpl::DetachFromBody(ColliderState& cs) {
     cs.body = nullptr;
 }
 
+// ---- static groups ---------------------------------------------------------------------------
+
+bool PhysicsWorldImpl::WantsGroup(const ColliderState& cs, const BodyState* body) const {
+    return !body && cs.kind == ShapeKind::Box && !cs.owner->isTrigger && cs.owner->gameObject->isStatic;
+}
+
+void PhysicsWorldImpl::MarkDirty(StaticGroup& group) {
+    if (group.dirty) return;
+    group.dirty = true;
+    dirtyGroups.push_back(&group);
+}
+
+void PhysicsWorldImpl::JoinGroup(ColliderState& cs) {
+    Vec3 p;
+    Quat q;
+    ShapePose(cs.owner, p, q);
+    const std::pair<int, int> key{int(std::floor(p.x / kStaticGroupSize)), int(std::floor(p.z / kStaticGroupSize))};
+    auto& group = groups[key];
+    if (!group) {
+        group = std::make_unique<StaticGroup>();
+        group->key = key;
+        group->shape = std::make_unique<btCompoundShape>(true);
+        group->object = std::make_unique<btCollisionObject>();
+        group->object->setCollisionShape(group->shape.get());
+        group->object->setUserIndex(kKindStaticGroup);
+        group->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        group->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    group->shape->addChildShape(ToBt(p, q), cs.shape.get());
+    cs.group = group.get();
+    cs.groupChild = group->shape->getNumChildShapes() - 1;
+    MarkDirty(*group);
+}
+
+void PhysicsWorldImpl::LeaveGroup(ColliderState& cs) {
+    StaticGroup* group = cs.group;
+    if (!group) return;
+    btCompoundShape& shape = *group->shape;
+    // The last child takes the freed index.
+    shape.removeChildShapeByIndex(cs.groupChild);
+    if (cs.groupChild < shape.getNumChildShapes()) {
+        auto* moved = static_cast<Collider*>(shape.getChildShape(cs.groupChild)->getUserPointer());
+        moved->state->groupChild = cs.groupChild;
+    }
+    cs.group = nullptr;
+    cs.groupChild = -1;
+    MarkDirty(*group);
+}
+
+void PhysicsWorldImpl::PlaceInGroup(ColliderState& cs) {
+    Vec3 p;
+    Quat q;
+    ShapePose(cs.owner, p, q);
+    cs.group->shape->updateChildTransform(cs.groupChild, ToBt(p, q), false);
+    MarkDirty(*cs.group);
+}
+
+// Bounds once per batch of changes, not per child: a city's worth of boxes joins in one go.
+void PhysicsWorldImpl::SettleGroups() {
+    for (StaticGroup* g : dirtyGroups) {
+        g->dirty = false;
+        if (g->shape->getNumChildShapes() == 0) {
+            if (g->inWorld) dynamics.removeCollisionObject(g->object.get());
+            groups.erase(g->key);
+            continue;
+        }
+        g->shape->recalculateLocalAabb();
+        if (!g->inWorld) {
+            dynamics.addCollisionObject(g->object.get(), kGroupStatic, kGroupAll ^ kGroupStatic);
+            g->inWorld = true;
+        } else {
+            dynamics.updateSingleAabb(g->object.get());
+        }
+    }
+    dirtyGroups.clear();
+}
+
 // Puts a collider into the state its component and transform ask for: rebuilt shape, the right
 // body, its own object when it needs one.
 void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
@@ -417,15 +502,19 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
     const bool outdated = fieldsChanged || c->transform->LossyScale() != cs.builtScale;
     BodyState* wantBody = FindBodyFor(c);
     const bool wantCompound = wantBody && !c->isTrigger;
-    if (outdated || wantBody != cs.body || wantCompound != cs.inCompound) {
+    const bool wantGroup = WantsGroup(cs, wantBody);
+    if (outdated || wantBody != cs.body || wantCompound != cs.inCompound || wantGroup != (cs.group != nullptr)) {
         DetachFromBody(cs);
+        LeaveGroup(cs);
         if (cs.object) {
             dynamics.removeCollisionObject(cs.object.get());
             cs.object.reset();
         }
         BuildShape(cs);
         if (wantBody) AttachToBody(cs, wantBody);
-        if (!cs.inCompound) {
+        if (wantGroup) {
+            JoinGroup(cs);
+        } else if (!cs.inCompound) {
             cs.object = std::make_unique<btCollisionObject>();
             cs.object->setCollisionShape(cs.shape.get());
             cs.object->setUserPointer(c);
@@ -460,6 +549,8 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
             if (cs.inCompound) cs.body->shapeDirty = true;
         }
         if (cs.object) PlaceStandalone(cs);
+    } else if (cs.group) {
+        PlaceInGroup(cs);
     } else if (cs.object) {
         PlaceStandalone(cs);
     }
@@ -604,6 +695,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
         SyncCollider(*cs);
     }
     moved.clear();
+    SettleGroups();
     for (auto& b : bodies)
         if (b->shapeDirty) RebuildBodyShape(*b);
     for (auto& w : wheels) {

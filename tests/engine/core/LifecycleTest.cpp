@@ -1,6 +1,8 @@
 // The lifecycle rules every game component relies on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 #include "support/Harness.h"
 
@@ -143,6 +145,50 @@ TEST_F(Lifecycle, EachPassRunsEveryClassThatHasItsMethodInCreationOrder) {
     EXPECT_EQ(Take(),
               (V{"f:FixedUpdate", "inherits:Update", "p:Update", "late:LateUpdate", "waiting:OnEnable", "waiting:Start",
                  "f:FixedUpdate", "inherits:Update", "p:Update", "waiting:Update", "late:LateUpdate"}));
+}
+
+// Components enabled during a pass: a later one runs in the same pass, an earlier one from the
+// next; many disabled ones and enabled again keep creation order.
+TEST_F(Lifecycle, ComponentsEnabledDuringAPassRunInCreationOrder) {
+    struct Switch : Probe {
+        KAL_COMPONENT(Switch)
+        std::function<void()> onUpdate;
+        void Update() override {
+            Probe::Update();
+            if (onUpdate) onUpdate();
+        }
+        static void Describe(TypeBuilder<Switch>&) {}
+    };
+    GameObject* go = h.world.CreateObject("A");
+    auto* early = go->AddComponent<Probe>();
+    early->label = "early";
+    auto* toggle = go->AddComponent<Switch>();
+    toggle->label = "switch";
+    auto* late = go->AddComponent<Probe>();
+    late->label = "late";
+    std::vector<Probe*> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(h.world.CreateObject("I")->AddComponent<Probe>());
+        idle.back()->label = "i" + std::to_string(i);
+    }
+    h.Step();
+    for (Probe* p : idle) p->SetEnabled(false);
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    h.Step(3);
+    Take();
+    toggle->onUpdate = [&] {
+        early->SetEnabled(true);
+        late->SetEnabled(true);
+        toggle->onUpdate = nullptr;
+    };
+    h.Step();
+    EXPECT_EQ(Take(), (V{"switch:Update", "early:OnEnable", "late:OnEnable", "late:Update"}));
+    idle[20]->SetEnabled(true);
+    idle[5]->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"i20:OnEnable", "i5:OnEnable", "early:Update", "switch:Update", "late:Update", "i5:Update",
+                         "i20:Update"}));
 }
 
 TEST_F(Lifecycle, ChildrenWakeAfterTheirParentWithAllReferencesInPlace) {

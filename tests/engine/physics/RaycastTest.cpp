@@ -73,6 +73,46 @@ TEST_F(PhysicsTest, StaticSceneryIsSeenWhereItMoved) {
     EXPECT_NEAR(hit.distance, 14, 1e-3f) << "moved on its own, then a step";
 }
 
+// Boxes of static scenery share one Bullet object per region; each still answers for itself:
+// rays name the box they hit, a disabled or destroyed one is gone, bodies rest on them and the
+// walking capsule is stopped by them.
+TEST_F(PhysicsTest, StaticSceneryBoxesAnswerOneByOne) {
+    auto scenery = [&](const char* name, Vec3 pos, Vec3 size) {
+        BoxCollider* box = StaticBox(name, pos, size);
+        box->gameObject->isStatic = true;
+        return box;
+    };
+    scenery("Floor", Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
+    BoxCollider* near = scenery("Near", Vec3(0, 1, 5), Vec3(2, 2, 2));
+    scenery("Far", Vec3(0, 1, 10), Vec3(2, 2, 2));
+    scenery("Wall", Vec3(0, 1, -3), Vec3(6, 2, 1));  // faces at z = -2.5 and -3.5
+    scenery("Elsewhere", Vec3(600, 1, 0), Vec3(2, 2, 2));
+    Rigidbody* crate = DynamicBox("Crate", Vec3(3, 2, 0), Vec3(1, 1, 1));
+    CharacterController* walker = h.world.CreateObject("Walker")->AddComponent<CharacterController>();
+    walker->transform->SetPosition(Vec3(0, 1.05f, 0));
+    Seconds(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_EQ(hit.collider, near);
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    ASSERT_TRUE(Physics::Raycast(Vec3(600, 5, 0), Vec3(0, -1, 0), 50, hit));
+    EXPECT_EQ(hit.collider->Name(), "Elsewhere");
+    near->SetEnabled(false);
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_EQ(hit.collider->Name(), "Far");
+    h.world.Destroy(hit.collider->gameObject);
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), 50, hit));
+    EXPECT_NEAR(crate->transform->Position().y, 0.5f, 0.05f) << "rests on the floor";
+    for (int i = 0; i < 60; ++i) {
+        walker->Move(Vec3(0, -0.2f, -0.1f));
+        Steps(1);
+    }
+    EXPECT_GT(walker->transform->Position().z, -2.5f + walker->radius - 0.05f) << "stopped by the wall";
+    EXPECT_TRUE(walker->IsGrounded());
+}
+
 TEST_F(PhysicsTest, RaySeesCollidersThatCodeMovedDisabledOrDestroyed) {
     BoxCollider* box = StaticBox("Box", Vec3(0, 0, 5), Vec3(1, 1, 1));
     RaycastHit hit;
