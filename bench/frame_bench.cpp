@@ -44,6 +44,8 @@ void RenderedFrame(benchmark::State& state, const char* name, int hour) {
     }
     state.counters["triangles"] = city.render->Stats().triangles;
     state.counters["drawCalls"] = city.render->Stats().drawCalls;
+    state.counters["transparent"] = city.render->Stats().transparentObjects;
+    state.counters["batched"] = city.render->Stats().batchedObjects;
 }
 
 void BM_RenderedFrameDay(benchmark::State& state) { RenderedFrame(state, "BM_RenderedFrameDay", 12); }

@@ -193,6 +193,12 @@ void RenderIndex::MarkDirty(WorldIndex& wi, Cell& cell) {
     wi.dirtyCells.push_back(&cell);
 }
 
+void RenderIndex::MarkChanged(WorldIndex& wi, Cell& cell) {
+    if (cell.changedIn == wi.frame) return;
+    cell.changedIn = wi.frame;
+    ++wi.changedCells;
+}
+
 void RenderIndex::MarkDirty(WorldIndex& wi, Region& region) {
     if (region.dirty) return;
     region.dirty = true;
@@ -362,6 +368,7 @@ void RenderIndex::Batch(WorldIndex& wi, RendererSlot& slot) {
         Cell& cell = CellAt(wi, b.key);
         AppendSpan(BatchFor(cell, **b.material), &slot, b, world, mesh.indices, remap, stamp, ++stampValue);
         MarkDirty(wi, cell);
+        MarkChanged(wi, cell);
         if (std::find(slot.cells.begin(), slot.cells.end(), &cell) == slot.cells.end()) slot.cells.push_back(&cell);
     }
     slot.batched = true;
@@ -372,6 +379,7 @@ void RenderIndex::Batch(WorldIndex& wi, RendererSlot& slot) {
 void RenderIndex::Unbatch(WorldIndex& wi, RendererSlot& slot) {
     if (!slot.batched) return;
     for (Cell* cell : slot.cells) {
+        MarkChanged(wi, *cell);
         for (size_t b = 0; b < cell->batches.size();) {
             CellBatch& batch = cell->batches[b];
             for (size_t s = batch.spans.size(); s-- > 0;)
@@ -383,8 +391,12 @@ void RenderIndex::Unbatch(WorldIndex& wi, RendererSlot& slot) {
                 ++b;
             }
         }
-        if (cell->batches.empty()) DropCell(wi, *cell);
-        else MarkDirty(wi, *cell);
+        // Emptied cells go at the next Prepare, so one emptied and filled again stays the same.
+        if (cell->batches.empty() && !cell->emptied) {
+            cell->emptied = true;
+            wi.emptied.push_back(cell);
+        }
+        MarkDirty(wi, *cell);
     }
     slot.cells.clear();
     slot.batched = false;
@@ -397,7 +409,7 @@ bool BakedMaterial::Changed() const {
     return m.unlit != unlit || m.transparent != transparent || PictureOf(m) != picture;
 }
 
-void RenderIndex::Refresh(Cell& cell) {
+void RenderIndex::Refresh(WorldIndex& wi, Cell& cell) {
     for (CellBatch& batch : cell.batches)
         for (size_t i = 0; i < batch.materials.size(); ++i) {
             BakedMaterial& baked = batch.materials[i];
@@ -412,6 +424,7 @@ void RenderIndex::Refresh(Cell& cell) {
                 if (span.material == i)
                     std::fill_n(batch.mesh->colors.begin() + span.firstVertex, span.vertexCount, baked.color);
             batch.mesh->MarkChanged();
+            MarkChanged(wi, cell);
         }
 }
 
@@ -421,17 +434,26 @@ WorldIndex* RenderIndex::Prepare(const World* world) {
     auto it = worlds_.find(world);
     if (it == worlds_.end()) return nullptr;
     WorldIndex& wi = *it->second;
+    ++wi.frame;
+    wi.changedCells = 0;
     // Batching may add to the list (a renderer gone static), so take it first.
     std::vector<RendererSlot*> pending = std::move(wi.pending);
     wi.pending.clear();
+    // A static renderer hidden since (the level-of-detail pass) is batched all the same: showing
+    // it later costs nothing but its drawn ranges.
     for (RendererSlot* s : pending) {
         s->pending = false;
         Unbatch(wi, *s);
-        const bool batch = s->enabled && Batchable(s->renderer);
+        const bool batch = Batchable(s->renderer);
         if (batch) Batch(wi, *s);
         if (s->enabled && (!batch || s->transparentParts)) AddSingle(wi, *s);
         else RemoveSingle(wi, *s);
     }
+    for (Cell* cell : wi.emptied) {
+        cell->emptied = false;
+        if (cell->batches.empty()) DropCell(wi, *cell);
+    }
+    wi.emptied.clear();
     for (Cell* cell : wi.dirtyCells) {
         cell->dirty = false;
         cell->shown = false;

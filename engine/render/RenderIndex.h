@@ -94,7 +94,9 @@ struct Cell {
     // Bounds of the shown spans; `shown` is false when none is.
     Vec3 boundsMin{0}, boundsMax{0};
     bool shown = false;
-    bool dirty = false;  // runs and bounds to recompute (it is in the world's dirty list)
+    bool dirty = false;      // runs and bounds to recompute (it is in the world's dirty list)
+    uint64_t changedIn = 0;  // the last frame its batches were rebuilt or recoloured
+    bool emptied = false;    // in the world's list of cells to drop when still empty
 };
 
 struct Region {
@@ -132,8 +134,11 @@ struct WorldIndex {
     size_t singleHoles = 0;
     std::vector<RendererSlot*> pending;
     std::vector<Cell*> dirtyCells;
+    std::vector<Cell*> emptied;  // cells left without batches, dropped at the next Prepare
     std::vector<Region*> dirtyRegions;
     int shownBatched = 0;  // batched renderers that are enabled
+    uint64_t frame = 0;    // counts Prepare calls
+    int changedCells = 0;  // cells rebuilt or recoloured since the last Prepare began
 };
 
 class RenderIndex : public RendererListener {
@@ -157,7 +162,7 @@ public:
     // Brings the vertex colours of a cell up to date with its materials (a material's colour
     // changed by code); a material that changed its picture, lighting or transparency has its
     // renderers batched again from the next frame on. For the cells in view, before drawing.
-    void Refresh(Cell& cell);
+    void Refresh(WorldIndex& wi, Cell& cell);
     // A batched renderer's transform moved: it is batched again before the next frame.
     static void Moved(TransformWatch& watch);
 
@@ -173,6 +178,7 @@ private:
     void DropCell(WorldIndex& wi, Cell& cell);
     static void MarkDirty(WorldIndex& wi, Cell& cell);
     static void MarkDirty(WorldIndex& wi, Region& region);
+    static void MarkChanged(WorldIndex& wi, Cell& cell);
 
     std::unordered_map<const World*, std::unique_ptr<WorldIndex>> worlds_;
     std::vector<std::unique_ptr<RendererSlot>> slots_;

@@ -84,6 +84,10 @@ struct RenderModule::Gpu {
     // Per-frame lists, kept to reuse their memory.
     std::vector<DrawItem> opaque, transparent;
     std::vector<CellDraw> cells;
+    // The frame's merged see-through meshes and the white material they are drawn with.
+    std::shared_ptr<Mesh> merged = std::make_shared<Mesh>();
+    MeshPtr mergedOwner = merged;
+    std::unique_ptr<Material> mergedLook = std::make_unique<Material>("Merged");
     int64_t frames = 0;
 };
 
@@ -403,7 +407,7 @@ void RenderModule::DrawScene(World* world) {
             if (!region->shown || !seen(region->boundsMin, region->boundsMax)) continue;
             for (render::Cell* cell : region->cells)
                 if (cell->shown && seen(cell->boundsMin, cell->boundsMax)) {
-                    g.index->Refresh(*cell);
+                    g.index->Refresh(*index, *cell);
                     g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax)});
                 }
         }
@@ -443,6 +447,8 @@ void RenderModule::DrawScene(World* world) {
     std::stable_sort(g.opaque.begin(), g.opaque.end(), nearer);
     for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
     std::stable_sort(g.cells.begin(), g.cells.end(), nearer);
+    stats_.cells = static_cast<int>(g.cells.size());
+    stats_.cellsChanged = index ? index->changedCells : 0;
     static const Mat4 identity(1.0f);
     for (const CellDraw& c : g.cells)
         for (const render::CellBatch& b : c.cell->batches)
@@ -454,10 +460,84 @@ void RenderModule::DrawScene(World* world) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& d : g.transparent) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+    DrawTransparent();
     stats_.transparentObjects = static_cast<int>(g.transparent.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+namespace {
+
+// Small see-through meshes (light halos) are merged into one stream, in the order they are drawn:
+// a run of them that look alike (picture, lighting) is then one draw instead of one each.
+constexpr size_t kMergedVertexLimit = 64;
+
+bool Mergeable(const DrawItem& d) { return (*d.mesh)->vertices.size() <= kMergedVertexLimit; }
+
+bool Alike(const Material& a, const Material& b) {
+    const Texture* ta = a.mainTexture && a.mainTexture->Width() > 0 ? a.mainTexture.get() : nullptr;
+    const Texture* tb = b.mainTexture && b.mainTexture->Width() > 0 ? b.mainTexture.get() : nullptr;
+    return ta == tb && a.unlit == b.unlit;
+}
+
+// Appends one item's triangles in world space, its material's colour in the vertices.
+void AppendWorld(Mesh& out, const DrawItem& d) {
+    const Mesh& in = **d.mesh;
+    const Mat4& model = *d.model;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    for (const Vertex& v : in.vertices) {
+        out.vertices.push_back({Vec3(model * Vec4(v.position, 1)), normalMatrix * v.normal, v.uv});
+        out.colors.push_back(d.material->color);
+    }
+    for (uint32_t k = d.sub.firstIndex; k < d.sub.firstIndex + d.sub.indexCount; ++k)
+        out.indices.push_back(base + in.indices[k]);
+}
+
+}  // namespace
+
+void RenderModule::DrawTransparent() {
+    Gpu& g = *gpu_;
+    static const Mat4 identity(1.0f);
+    Mesh& merged = *g.merged;
+    merged.vertices.clear();
+    merged.colors.clear();
+    merged.indices.clear();
+    const std::vector<DrawItem>& items = g.transparent;
+    // First the merged runs' triangles (one upload), then every draw in order.
+    struct Run {
+        size_t first, last;  // items
+        SubMesh range;       // in the merged mesh; empty when the items are drawn one by one
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        if (Mergeable(items[i]))
+            while (j < items.size() && Mergeable(items[j]) && Alike(*items[j].material, *items[i].material)) ++j;
+        Run run{i, j, {0, 0}};
+        if (j - i > 1) {
+            run.range.firstIndex = static_cast<uint32_t>(merged.indices.size());
+            for (size_t k = i; k < j; ++k) AppendWorld(merged, items[k]);
+            run.range.indexCount = static_cast<uint32_t>(merged.indices.size()) - run.range.firstIndex;
+        }
+        runs.push_back(run);
+        i = j;
+    }
+    merged.MarkChanged();
+    for (const Run& run : runs) {
+        if (run.range.indexCount == 0) {
+            for (size_t k = run.first; k < run.last; ++k) {
+                const DrawItem& d = items[k];
+                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+            }
+            continue;
+        }
+        // White: the colours are in the vertices.
+        Material& look = *g.mergedLook;
+        look.mainTexture = items[run.first].material->mainTexture;
+        look.unlit = items[run.first].material->unlit;
+        Draw(g.mergedOwner, identity, look, &run.range, 1);
+    }
 }
 
 void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye) {
