@@ -35,7 +35,7 @@ class World;
 
 namespace render {
 
-constexpr float kCellSize = 48;
+constexpr float kCellSize = 64;
 constexpr int kRegionCells = 8;
 constexpr float kRegionSize = kCellSize * kRegionCells;
 
