@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +45,14 @@ namespace kal::bench {
 // Where the player starts in every city benchmark.
 inline const Vec3 kStart{50, 1, 20};
 constexpr float kStartYaw = 150;
+
+// The player's heading in frame i of a rendered benchmark: all round the circle, evenly spread
+// over any number of frames (steps of the golden ratio of a turn), so that the mean frame does not
+// depend on how many frames a run happens to take.
+inline float ViewYaw(int64_t frame) {
+    const double turns = double(frame) * 0.6180339887498949;
+    return kStartYaw + float((turns - std::floor(turns)) * 360.0);
+}
 
 // Copies of the city 3,000 units from the start point: beyond the camera's far plane (1,000) and
 // every level-of-detail distance, so nothing of them is ever seen.
@@ -177,8 +187,10 @@ inline void TwoSeconds(benchmark::internal::Benchmark* b) { RunFor(b, 2); }
 inline void ThreeSeconds(benchmark::internal::Benchmark* b) { RunFor(b, 3); }
 
 // Measures each frame of a benchmark loop:
-// - the slowest frame's wall time, reported as the counter "slowest_ms" (a budget of "no frame
-//   over" is about the worst frame, not the mean);
+// - the slowest frame's wall time and main-thread CPU time, reported as the counters
+//   "slowest_ms" and "slowest_cpu_ms" (a budget of "no frame over" is about the worst frame, not
+//   the mean; on a busy machine the wall time of one frame also holds the time the threads waited
+//   for a core, the CPU time does not);
 // - under `valgrind --tool=callgrind --collect-atstart=no` (tools/budgets --instructions), the
 //   instructions of the frames alone, written with the number of frames as one dump named after
 //   the benchmark. Outside valgrind the callgrind requests do nothing.
@@ -192,25 +204,35 @@ public:
     void Begin() {
         CALLGRIND_TOGGLE_COLLECT;
         start_ = std::chrono::steady_clock::now();
+        cpuStart_ = ThreadCpuMs();
     }
     void End() {
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        const double cpu = ThreadCpuMs() - cpuStart_;
         CALLGRIND_TOGGLE_COLLECT;
         slowest_ = std::max(slowest_, ms);
+        slowestCpu_ = std::max(slowestCpu_, cpu);
         ++frames_;
     }
     ~Frames() {
         state_.counters["slowest_ms"] = slowest_;
+        state_.counters["slowest_cpu_ms"] = slowestCpu_;
         if (!RUNNING_ON_VALGRIND || frames_ == 0) return;
         const std::string dump = "bench=" + name_ + " frames=" + std::to_string(frames_);
         CALLGRIND_DUMP_STATS_AT(dump.c_str());
     }
 
 private:
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+    }
     benchmark::State& state_;
     std::string name_;
     std::chrono::steady_clock::time_point start_;
-    double slowest_ = 0;
+    double cpuStart_ = 0;
+    double slowest_ = 0, slowestCpu_ = 0;
     int64_t frames_ = 0;
 };
 

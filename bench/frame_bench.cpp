@@ -1,10 +1,11 @@
 // The game's frames, each with and without four copies of the city placed 3,000 units away (never
 // in view; the argument "copies" says how many):
 //   BM_RenderedFrameDay/Night:       the city at 640 x 360 on software GL from the player's eyes at
-//                                    the start point, the player turning slowly so the view changes;
-//                                    offscreen (SDL_VIDEODRIVER=offscreen), no vertical sync.
+//                                    the start point, looking all around (bench::ViewYaw); offscreen
+//                                    (SDL_VIDEODRIVER=offscreen), no vertical sync.
 //   BM_RenderedFrameAfterLodChange:  a rendered frame in which one block's scenery crosses its
-//                                    level-of-detail distance (shown or hidden every frame).
+//                                    level-of-detail distance (shown or hidden every frame); the
+//                                    budget is about its slowest frame.
 //   BM_HeadlessFrame:                the headless game frame, the player walking in the city after
 //                                    one level-of-detail pass.
 //   BM_TouchLayoutUiDraw:            the UI pass of the touch layout (every control shown) at
@@ -33,12 +34,11 @@ void RenderedFrame(benchmark::State& state, const char* name, int hour) {
         state.SkipWithError(("no renderer: " + error).c_str());
         return;
     }
-    float yaw = bench::kStartYaw;
     bench::Frames frames(state, NameWithCopies(name, state));
+    int64_t frame = 0;
     for (auto _ : state) {
         frames.Begin();
-        yaw += 0.5f;
-        city.player->transform.SetRotation(math::Euler(0, yaw, 0));
+        city.player->transform.SetRotation(math::Euler(0, bench::ViewYaw(frame++), 0));
         city.Frame();
         frames.End();
     }
@@ -63,6 +63,12 @@ void BM_RenderedFrameAfterLodChange(benchmark::State& state) {
         return;
     }
     GameObject* group = city.lodGroups.front();
+    // Once shown and hidden before timing: the software driver compiles its shaders for new state
+    // on first use, once per run of the program, which is not what this frame is about.
+    for (int i = 0; i < 4; ++i) {
+        group->SetActive(!group->ActiveSelf());
+        city.Frame();
+    }
     bench::Frames frames(state, NameWithCopies("BM_RenderedFrameAfterLodChange", state));
     for (auto _ : state) {
         frames.Begin();
