@@ -19,12 +19,22 @@ struct Options {
     std::string replayFile;    // input events read from here instead of the devices
     std::string dumpScene;     // object tree written here as JSON at exit
     std::string now;           // "YYYY-MM-DD HH:MM:SS": the game's clock starts here
+    int64_t seed = -1;         // seed of the game's random numbers; -1: a different one each run
     std::string assetDir;      // scene data; empty: the default
     std::string bootScene = "Boot";
+    // The mix written here as a mono 16-bit WAV at exit, rendered through OpenAL's loopback device
+    // frame by frame (works headless, and then runs faster than real time).
+    std::string recordSound;
+    // Tests: the loopback device instead of the system's (or none when headless); the mix of every
+    // frame is kept in memory (Game::SoundRecording).
+    bool loopbackAudio = false;
 };
 
 // Parses argv. On a bad command line returns nullopt and writes the reason to `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 const char* UsageText();
+// In a browser page: the page owns the canvas's size (full screen comes on the first tap), the
+// data directory is the one kept in IndexedDB, the settings are the ones in the data package.
+void UsePageDefaults(Options& options);
 
 }  // namespace kal

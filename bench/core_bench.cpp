@@ -1,6 +1,9 @@
 // The engine core's frame loop and dispatch costs.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/World.h"
 
 namespace kal {
@@ -45,6 +48,41 @@ void InvokeScheduleAndRun(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(InvokeScheduleAndRun)->Unit(benchmark::kMicrosecond);
+
+// Tearing down `state.range(0)` siblings under one parent: with the parent (a scene unload),
+// or each child on its own while the parent stays.
+void DestroySiblings(benchmark::State& state, bool withParent) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        GameObject* parent = world->CreateObject("Parent");
+        std::vector<GameObject*> children;
+        children.reserve(n);
+        for (int i = 0; i < n; ++i) children.push_back(world->CreateObject("C", &parent->transform));
+        state.ResumeTiming();
+        if (withParent) world->Destroy(parent);
+        else
+            for (GameObject* c : children) world->Destroy(c);
+        world->Step(0.0f);
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(n);
+}
+void DestroySiblingsWithTheirParent(benchmark::State& state) { DestroySiblings(state, true); }
+void DestroySiblingsOneByOne(benchmark::State& state) { DestroySiblings(state, false); }
+BENCHMARK(DestroySiblingsWithTheirParent)
+    ->RangeMultiplier(4)
+    ->Range(10000, 160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK(DestroySiblingsOneByOne)
+    ->RangeMultiplier(4)
+    ->Range(10000, 160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace kal

@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "game/delivery/Delivery.h"
 #include "game/vehicles/Motorbike.h"
 
 namespace kal {
@@ -53,6 +54,9 @@ struct Ride {
         if (!t) return;
         GameObject* go = w.Instantiate(*t, Vec3(kLaneX, 0.698f, kStartZ), math::Euler(0, 0, 0));
         go->name = "MT001Delivery";
+        // The ride alone: a tour would end in its statement and stop the bike (delivery_bench
+        // measures the ride on a tour).
+        if (auto* tour = go->GetComponent<Delivery>()) w.Destroy(tour);
         bike = go->GetComponent<Motorbike>();
         InputInject::KeyDown("w");  // selects the keyboard and opens the throttle
         game->Frame();

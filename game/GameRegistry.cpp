@@ -1,5 +1,7 @@
 #include "game/GameRegistry.h"
 
+#include "game/delivery/DeliveryComponents.h"
+#include "game/garage/GarageComponents.h"
 #include "game/input/InputComponents.h"
 #include "game/save/Database.h"
 #include "game/shell/ShellComponents.h"
@@ -14,6 +16,8 @@ void RegisterGameComponents() {
     RegisterShellComponents();
     RegisterSaveDataComponents();
     RegisterVehicleComponents();
+    RegisterGarageComponents();
+    RegisterDeliveryComponents();
     RegisterWorldComponents();
 }
 

@@ -3,7 +3,8 @@
 
 Every bike shares one rig (the bone layout the Motorbike component drives) and one set of physics
 wheels; the models differ in shape, colour and tuning. Run from the repository root:
-    python3 tools/make_motorbikes.py
+    python3 tools/make_motorbikes.py            # writes the templates
+    python3 tools/make_motorbikes.py --check    # fails if the committed templates are out of date
 Geometry, in the bike's own frame (origin 0.698 above the ground, Z forward): wheels of radius
 0.32 centred at y -0.378, the front one at z 0.706 on a fork raked 22.2 degrees, the back one at
 z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
@@ -11,6 +12,7 @@ z -0.65 on a swing arm pivoting at (0, -0.2, -0.15).
 import json
 import math
 import os
+import sys
 
 RAKE = 22.2
 HEAD = (0.0, 0.25, 0.45)          # steering head, bike frame
@@ -134,11 +136,15 @@ def front_assembly(m, paint, rim):
     legs = [part("cylinder", (0.06, FORK_LEN * 0.22, 0.06), (x, -FORK_LEN * 0.2, 0), slot=1) for x in (-0.08, 0.08)]
     guard = [part("box", (0.14, 0.03, 0.5), (0, -RADIUS - 0.06, 0.02), (RAKE, 0, 0), slot=0)]
     _ = (s, c)
-    return {"name": "Bone.018", "components": mesh(forks + top + headlight,
-                                                   [paint, DARK, METAL, SEAT, HEADLIGHT]),
-            "children": [{"name": "Bone.004", "position": r((0, FORK_LEN, 0)),
-                          "components": mesh(legs + guard, [paint, METAL]),
-                          "children": [wheel("Bone.005", rim)]}]}
+    # The meshes hang on child parts of the bones ("Steer", "SuspensionFront", "WheelFront"): the
+    # level-of-detail pass switches those off at a distance.
+    front_wheel = wheel("WheelFront", rim)
+    return {"name": "Bone.018",
+            "children": [{"name": "Steer", "components": mesh(forks + top + headlight,
+                                                             [paint, DARK, METAL, SEAT, HEADLIGHT])},
+                         {"name": "Bone.004", "position": r((0, FORK_LEN, 0)),
+                          "children": [{"name": "SuspensionFront", "components": mesh(legs + guard, [paint, METAL])},
+                                       {"name": "Bone.005", "children": [front_wheel]}]}]}
 
 
 def motorcycle(m):
@@ -151,16 +157,14 @@ def motorcycle(m):
                 {"name": "Bone.003", "position": r((HEAD[0], HEAD[1] - PIVOT[1], HEAD[2])),
                  "rotation": [RAKE, 180, 180], "children": [front_assembly(m, paint, rim)]},
                 {"name": "Bone.001", "position": r((0, 0, PIVOT[2])), "rotation": r((ARM_PITCH, 0, 0)),
-                 "components": mesh(arm_parts, [DARK]),
-                 "children": [{"name": "Bone.002", "position": r((0, ARM_LEN, 0)), "children": [wheel("Wheel", rim)]}]},
+                 "children": [{"name": "SuspensionBack", "components": mesh(arm_parts, [DARK])},
+                              {"name": "Bone.002", "position": r((0, ARM_LEN, 0)),
+                               "children": [wheel("WheelBack", rim)]}]},
             ]}
-    # Bone.002 is the spinning wheel itself: merge the wheel mesh into it.
-    back = bone["children"][1]["children"][0]
-    back["components"] = back["children"][0]["components"]
-    del back["children"]
-    root_bone = {"name": "Bone.016", "rotation": [90, 0, 0],
-                 "components": mesh(body_parts(m), [paint, DARK, METAL, SEAT, TAILLIGHT]),
-                 "children": [bone]}
+    # The body in the frame of Bone.016, as a part below "Bone" (which stands at the pivot).
+    bone["children"].insert(0, {"name": "Chassi", "position": r((-PIVOT[0], -PIVOT[1], 0)),
+                                "components": mesh(body_parts(m), [paint, DARK, METAL, SEAT, TAILLIGHT])})
+    root_bone = {"name": "Bone.016", "rotation": [90, 0, 0], "children": [bone]}
     if m.get("box"):
         root_bone["children"].append(delivery_box(m))
     steer_path = "Armature/Bone.016/Bone/Bone.003/Bone.018"
@@ -224,9 +228,21 @@ def sounds():
                                            src("Idle", "EngineIdle", True, False), horn]}
 
 
+def delivery(m):
+    """The delivery job engine on the delivery bikes: `stand` seconds of standing still hand a
+    job over, `pay` is the pay of one job (a tour pays all its jobs or nothing). The panel is the
+    scene data's "DeliveryPanel", found by name, so a bike template loads on its own."""
+    if "pay" not in m:
+        return []
+    return [{"type": "Delivery", "completeWaitFinishDeliveryTime": m["stand"], "deliveryValue": m["pay"]}]
+
+
 def bike(m):
     return {
         "name": m["name"], "tag": "Motorbike",
+        # The bike frame's origin stands this high above the ground; the garage and shop stands
+        # put a copy at the template's height above their spot.
+        "position": [0, 0.698, 0],
         "components": [
             {"type": "Rigidbody", "mass": m["mass"], "drag": 0.05, "angularDrag": 3,
              "centerOfMass": m["centerOfMass"], "constraints": "FreezeAll"},
@@ -237,7 +253,8 @@ def bike(m):
             {"type": "Motorbike", "maxForwardVelocity": m["top"], "maxSoundPitch": m["pitch"],
              "engineSoundVolume": m["volume"], "sound1": "Sounds/Engine", "sound2": "Sounds/Idle",
              "horn": "Sounds/Horn"},
-        ],
+            {"type": "VehicleSounds"},
+        ] + delivery(m),
         "children": [
             {"name": "Cube", "active": False,
              "components": [{"type": "BoxCollider", "size": [0.42, 0.5, 1.5], "center": [0, 0.05, 0]}]},
@@ -264,19 +281,46 @@ BIKES = [
          spring=26000, damper=3200, centerOfMass=[0, -0.36, 0], rim=(0.85, 0.86, 0.9, 1),
          helmet=(0.35, 0.2, 0.12, 1), suit=(0.25, 0.18, 0.12, 1)),
     dict(COMMON, name="MT001Delivery", top=15, pitch=1.0, volume=0.6, mass=185, color=(0.92, 0.92, 0.9, 1),
-         box=True, centerOfMass=[0, -0.28, -0.05], helmet=(0.82, 0.1, 0.08, 1), suit=(0.82, 0.1, 0.08, 1)),
+         box=True, centerOfMass=[0, -0.28, -0.05], helmet=(0.82, 0.1, 0.08, 1), suit=(0.82, 0.1, 0.08, 1),
+         stand=2.0, pay=25),
     dict(COMMON, name="Motorbike2Delivery", top=17, pitch=1.1, volume=0.65, mass=195, color=(0.1, 0.55, 0.25, 1),
          box=True, exhaustSide=-1, tank=(0.34, 0.24, 0.5), centerOfMass=[0, -0.28, -0.05],
-         helmet=(0.1, 0.55, 0.25, 1), suit=(0.9, 0.9, 0.9, 1)),
+         helmet=(0.1, 0.55, 0.25, 1), suit=(0.9, 0.9, 0.9, 1), stand=2.0, pay=25),
 ]
 
 
+def write_templates(templates, out_dir, check):
+    """Writes each template as <name>.json in out_dir, or with check only compares; returns the
+    names of the files that differ."""
+    stale = []
+    for t in templates:
+        path = os.path.join(out_dir, t["name"] + ".json")
+        text = json.dumps(t, indent=1) + "\n"
+        old = None
+        if os.path.exists(path):
+            with open(path) as f:
+                old = f.read()
+        if old == text:
+            continue
+        stale.append(os.path.relpath(path))
+        if not check:
+            with open(path, "w") as f:
+                f.write(text)
+    return stale
+
+
+def finish(stale, check, generator):
+    if check and stale:
+        print("out of date (run python3 %s): %s" % (generator, ", ".join(stale)))
+        sys.exit(1)
+
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "vehicles")
+
+
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "vehicles")
-    for m in BIKES:
-        with open(os.path.join(out, m["name"] + ".json"), "w") as f:
-            json.dump(bike(m), f, indent=1)
-            f.write("\n")
+    check = "--check" in sys.argv
+    finish(write_templates([bike(m) for m in BIKES], OUT, check), check, "tools/make_motorbikes.py")
 
 
 if __name__ == "__main__":

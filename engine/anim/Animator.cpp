@@ -1,13 +1,15 @@
+// Sections: bindings in data · animator
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace kal {
 
-// ---- bindings in data -----------------------------------------------------------------------
+// ---- bindings in data ---------------------------------------------------------------------------
 
 Vec3 AnimatorBinding::Evaluate(float v) const {
     const float span = max - min;
@@ -20,17 +22,16 @@ namespace {
 std::string ReadVec3(const Json& j, const char* key, Vec3& out) {
     if (!j.contains(key)) return {};
     const Json& v = j[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
-        return std::string("\"") + key + "\" must be [x, y, z]";
-    out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    float f[3];
+    if (!ReadFloatArray(v, f, 3, 3, nullptr).empty()) return std::string("\"") + key + "\" must be [x, y, z]";
+    out = Vec3(f[0], f[1], f[2]);
     return {};
 }
 
 std::string ReadFloat(const Json& j, const char* key, float& out) {
     if (!j.contains(key)) return {};
-    if (!j[key].is_number()) return std::string("\"") + key + "\" must be a number";
-    out = j[key].get<float>();
-    return std::isfinite(out) ? std::string() : std::string("\"") + key + "\" must be finite";
+    if (!ReadFiniteFloat(j[key], out)) return std::string("\"") + key + "\" must be a finite number";
+    return {};
 }
 
 }  // namespace
@@ -59,35 +60,17 @@ std::string FieldCodec<AnimatorBinding>::Read(const Json& v, AnimatorBinding& ou
     return {};
 }
 
-Json FieldCodec<AnimatorBinding>::Write(const AnimatorBinding& b) {
-    return Json{{"parameter", b.parameter},
-                {"object", b.object},
-                {"property", b.property == AnimatorBinding::Property::Rotation ? "rotation" : "position"},
-                {"min", b.min},
-                {"max", b.max},
-                {"from", Json::array({b.from.x, b.from.y, b.from.z})},
-                {"to", Json::array({b.to.x, b.to.y, b.to.z})},
-                {"additive", b.additive}};
-}
-
 std::string FieldCodec<std::map<std::string, float>>::Read(const Json& v, std::map<std::string, float>& out,
                                                            FieldContext&) {
     if (!v.is_object()) return "expected an object of parameter names and numbers";
     out.clear();
     for (const auto& [key, value] : v.items()) {
-        if (!value.is_number()) return "parameter \"" + key + "\" must be a number";
-        out[key] = value.get<float>();
+        if (!ReadFiniteFloat(value, out[key])) return "parameter \"" + key + "\" must be a finite number";
     }
     return {};
 }
 
-Json FieldCodec<std::map<std::string, float>>::Write(const std::map<std::string, float>& m) {
-    Json j = Json::object();
-    for (const auto& [k, v] : m) j[k] = v;
-    return j;
-}
-
-// ---- animator -------------------------------------------------------------------------------
+// ---- animator -----------------------------------------------------------------------------------
 
 void Animator::Describe(TypeBuilder<Animator>& t) {
     t.Field("parameters", &Animator::parameters).Field("bindings", &Animator::bindings);

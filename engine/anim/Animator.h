@@ -43,14 +43,12 @@ template <>
 struct FieldCodec<AnimatorBinding> {
     static const char* Name() { return "animator binding"; }
     static std::string Read(const Json& v, AnimatorBinding& out, FieldContext& ctx);
-    static Json Write(const AnimatorBinding& b);
 };
 
 template <>
 struct FieldCodec<std::map<std::string, float>> {
     static const char* Name() { return "parameter table"; }
     static std::string Read(const Json& v, std::map<std::string, float>& out, FieldContext& ctx);
-    static Json Write(const std::map<std::string, float>& m);
 };
 
 class Animator : public Component {

@@ -1,6 +1,6 @@
 // Clips: the WAV reader, the synthesiser of sound recipes, and the clip cache.
 //
-// Sections: clip · WAV · recipes · loading · scene-data field
+// Sections: clip · WAV · Ogg Vorbis · recipes · loading · scene-data field
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
@@ -12,18 +12,19 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/OggDecoder.h"
 #include "engine/core/Assets.h"
 
 namespace kal {
 
-// ---- clip -----------------------------------------------------------------------------------
+// ---- clip ---------------------------------------------------------------------------------------
 
 AudioClip::AudioClip() {
     static std::atomic<uint64_t> next{1};
     id_ = next++;
 }
 
-// ---- WAV ------------------------------------------------------------------------------------
+// ---- WAV ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -69,7 +70,8 @@ ClipPtr ParseWav(const std::vector<uint8_t>& bytes, const std::string& name, std
     const uint8_t* data = nullptr;
     size_t dataSize = 0;
     size_t pos = 12;
-    while (bytes.size() - pos >= 8) {
+    // Chunks are padded to even sizes, so `pos` may step one past the end: compare, never subtract.
+    while (pos + 8 <= bytes.size()) {
         const uint8_t* chunk = bytes.data() + pos;
         const size_t size = U32(chunk + 4);
         const size_t left = bytes.size() - pos - 8;
@@ -100,6 +102,40 @@ ClipPtr ParseWav(const std::vector<uint8_t>& bytes, const std::string& name, std
     clip->channels = channels;
     if (!DecodeSamples(data, dataSize, format, bits, clip->samples, error)) return nullptr;
     clip->samples.resize(clip->samples.size() - clip->samples.size() % size_t(channels));
+    return clip;
+}
+
+// ---- Ogg Vorbis ---------------------------------------------------------------------------
+
+ClipPtr ParseOgg(std::shared_ptr<const std::vector<uint8_t>> bytes, const std::string& name, std::string& error,
+                 const ClipLimits& limits) {
+    if (!bytes || bytes->empty()) return error = "empty file", nullptr;
+    if (bytes->size() > limits.maxFileBytes) return error = "the file is too large", nullptr;
+    OggDecoder decoder;
+    if (!decoder.Open(bytes, error)) return nullptr;
+    const double seconds = double(decoder.Frames()) / decoder.Rate();
+    if (seconds > limits.maxSeconds) return error = "the sound is too long", nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = decoder.Rate();
+    clip->channels = decoder.Channels();
+    if (seconds > limits.streamAbove) {
+        clip->encoded = std::move(bytes);
+        clip->streamFrames = decoder.Frames();
+        return clip;
+    }
+    // The header's length is a promise, not a fact: decode into what it claims and stop there.
+    clip->samples.resize(static_cast<size_t>(decoder.Frames()) * size_t(clip->channels));
+    int64_t done = 0;
+    while (done < decoder.Frames()) {
+        const int want = static_cast<int>(std::min<int64_t>(4096, decoder.Frames() - done));
+        const int got = decoder.Read(clip->samples.data() + done * clip->channels, want, error);
+        if (got < 0) return nullptr;
+        if (got == 0) break;
+        done += got;
+    }
+    if (done == 0) return error = "the stream holds no sound", nullptr;
+    clip->samples.resize(static_cast<size_t>(done) * size_t(clip->channels));
     return clip;
 }
 
@@ -272,7 +308,7 @@ ClipPtr SynthesizeClip(const Json& recipe, const std::string& name, std::string&
     return clip;
 }
 
-// ---- loading --------------------------------------------------------------------------------
+// ---- loading ------------------------------------------------------------------------------------
 
 bool IsValidClipName(const std::string& name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
@@ -286,33 +322,52 @@ bool IsValidClipName(const std::string& name) {
 
 namespace {
 
-bool ReadFile(const std::filesystem::path& p, std::vector<uint8_t>& out) {
+bool ReadFile(const std::filesystem::path& p, std::vector<uint8_t>& out, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec) return error = p.string() + ": cannot read the file", false;
+    if (size > ClipLimits{}.maxFileBytes) return error = p.string() + ": the file is too large", false;
     std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<size_t>(in.tellg());
-    if (size > kMaxSamples * 4 + 1024) return false;
-    in.seekg(0);
-    out.resize(size);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)));
+    out.resize(static_cast<size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)))
+        return error = p.string() + ": cannot read the file", false;
+    return true;
 }
 
-ClipPtr LoadUncached(const std::filesystem::path& dir, const std::string& name, std::string& error) {
-    std::vector<uint8_t> bytes;
-    const auto wav = dir / (name + ".wav");
-    const auto recipe = dir / (name + ".json");
-    if (std::filesystem::exists(wav)) {
-        if (!ReadFile(wav, bytes)) return error = "cannot read " + wav.string(), nullptr;
-        ClipPtr c = ParseWav(bytes, name, error);
-        if (!c) error = wav.string() + ": " + error;
-        return c;
+ClipPtr LoadFile(const std::filesystem::path& file, const std::string& name, std::string& error) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (!ReadFile(file, *bytes, error)) return nullptr;
+    ClipPtr c;
+    const std::string ext = file.extension().string();
+    if (ext == ".ogg") {
+        c = ParseOgg(std::move(bytes), name, error);
+    } else if (ext == ".wav") {
+        c = ParseWav(*bytes, name, error);
+    } else {
+        const Json j = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
+        if (j.is_discarded()) error = "not valid JSON";
+        else c = SynthesizeClip(j, name, error);
     }
-    if (!std::filesystem::exists(recipe)) return error = "no sound \"" + name + "\" in " + dir.string(), nullptr;
-    if (!ReadFile(recipe, bytes)) return error = "cannot read " + recipe.string(), nullptr;
-    const Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (j.is_discarded()) return error = recipe.string() + ": not valid JSON", nullptr;
-    ClipPtr c = SynthesizeClip(j, name, error);
-    if (!c) error = recipe.string() + ": " + error;
+    if (!c) error = file.string() + ": " + error;
+    return c;
+}
+
+const char* const kClipExtensions[] = {".ogg", ".wav", ".json"};
+
+ClipPtr LoadUncached(const std::filesystem::path& dir, const std::string& name, std::string& error) {
+    for (const char* ext : kClipExtensions) {
+        const auto file = dir / (name + ext);
+        if (std::filesystem::exists(file)) return LoadFile(file, name, error);
+    }
+    return error = "no sound \"" + name + "\" in " + dir.string() + " (.ogg, .wav or .json)", nullptr;
+}
+
+std::mutex& CacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, ClipPtr>& Cache() {
+    static std::map<std::string, ClipPtr> c;
     return c;
 }
 
@@ -321,14 +376,37 @@ ClipPtr LoadUncached(const std::filesystem::path& dir, const std::string& name, 
 ClipPtr LoadClip(const std::string& assetDir, const std::string& name, std::string& error) {
     if (!IsValidClipName(name)) return error = "\"" + name + "\" is not a sound name", nullptr;
     const std::filesystem::path dir = std::filesystem::path(assetDir) / "sounds";
-    static std::mutex mutex;
-    static std::map<std::string, ClipPtr> cache;
     const std::string key = (dir / name).string();
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(CacheMutex());
+    auto& cache = Cache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     ClipPtr c = LoadUncached(dir, name, error);
     if (c) cache[key] = c;
     return c;
+}
+
+bool LoadAllClips(const std::string& assetDir, std::string& error) {
+    const std::filesystem::path dir = std::filesystem::path(assetDir) / "sounds";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return true;  // a game without sounds is quiet, not broken
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    std::map<std::string, std::filesystem::path> seen;
+    for (const auto& f : files) {
+        const std::string ext = f.extension().string();
+        if (std::find(std::begin(kClipExtensions), std::end(kClipExtensions), ext) == std::end(kClipExtensions))
+            continue;
+        const std::string name = f.stem().string();
+        if (!IsValidClipName(name)) return error = f.string() + ": not a sound name", false;
+        // Two files of one name would leave one of them unheard and unchecked.
+        if (auto [it, fresh] = seen.emplace(name, f); !fresh)
+            return error =
+                       f.string() + ": " + it->second.filename().string() + " already names the sound \"" + name + "\"",
+                   false;
+        if (!LoadClip(assetDir, name, error)) return false;
+    }
+    return true;
 }
 
 // ---- scene-data field -----------------------------------------------------------------------

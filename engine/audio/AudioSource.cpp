@@ -1,8 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
 #include <cmath>
-#include "engine/audio/AudioModule.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/core/GameObject.h"
 
 namespace kal {
@@ -13,6 +13,10 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("spatial", &AudioSource::spatial)
+        .Field("minDistance", &AudioSource::minDistance)
+        .Field("maxDistance", &AudioSource::maxDistance)
+        .Field("ui", &AudioSource::ui)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);
 }

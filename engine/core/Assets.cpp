@@ -1,6 +1,7 @@
-// Sections: paths · parsing · validation · building · loading files
+// Sections: paths · parsing · placed template copies · validation · building · loading files
 #include "engine/core/Assets.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -19,11 +21,7 @@ Assets::Assets(std::string dir) : dir_(std::move(dir)) {}
 
 std::string Assets::DefaultDir() {
     if (const char* env = std::getenv("KAL_ASSET_DIR"); env && *env) return env;
-#ifdef KAL_DEFAULT_ASSET_DIR
     return KAL_DEFAULT_ASSET_DIR;
-#else
-    return "assets";
-#endif
 }
 
 // ---- paths -------------------------------------------------------------------------------------
@@ -52,10 +50,18 @@ const ObjectDesc* ObjectDesc::FindChild(const std::string& path) const {
     return d;
 }
 
-// ---- parsing -----------------------------------------------------------------------------------
+// ---- parsing: one JSON object into an object description ------------------------------------
 
 static AssetError Fail(const std::string& file, const std::string& path, const std::string& what) {
     return AssetError(file + ": " + (path.empty() ? "" : path + ": ") + what);
+}
+
+static Json ParseJson(const std::string& text, const std::string& file) {
+    try {
+        return ParseJsonText(text);
+    } catch (const JsonTextError& e) {
+        throw AssetError(file + ": not valid JSON: " + e.what());
+    }
 }
 
 static Vec3 ReadVec3(const Json& v, const std::string& file, const std::string& path, const char* key) {
@@ -65,9 +71,15 @@ static Vec3 ReadVec3(const Json& v, const std::string& file, const std::string& 
     return Vec3(f[0], f[1], f[2]);
 }
 
-ObjectDesc Assets::ParseObject(const Json& j, const std::string& file, const std::string& parentPath) const {
-    if (!j.is_object()) throw Fail(file, parentPath, "an object must be a JSON object");
-    ObjectDesc d;
+static bool ReadFlag(const Json& j, const char* key, bool& out, const std::string& file, const std::string& path) {
+    if (!j.contains(key)) return false;
+    if (!j[key].is_boolean()) throw Fail(file, path, std::string(key) + ": expected true or false");
+    out = j[key].get<bool>();
+    return true;
+}
+
+// The name and the placed template; returns the object's path.
+static std::string ParseIdentity(const Json& j, ObjectDesc& d, const std::string& file, const std::string& parentPath) {
     if (j.contains("name")) {
         if (!j["name"].is_string()) throw Fail(file, parentPath, "name: expected a text");
         d.name = j["name"].get<std::string>();
@@ -83,53 +95,129 @@ ObjectDesc Assets::ParseObject(const Json& j, const std::string& file, const std
                                                 "rotation", "scale", "components", "children", "template"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!known.count(it.key())) throw Fail(file, path, "unknown key \"" + it.key() + "\"");
+    if (!d.templateName.empty() && (j.contains("components") || j.contains("children")))
+        throw Fail(file, path, "a template copy takes only name, tag, active, static and pose");
+    return path;
+}
+
+static void ParseFlagsAndPose(const Json& j, ObjectDesc& d, const std::string& file, const std::string& path) {
     if (j.contains("tag")) {
         if (!j["tag"].is_string()) throw Fail(file, path, "tag: expected a text");
         d.tag = j["tag"].get<std::string>();
         d.hasTag = true;
     }
-    if (j.contains("active")) {
-        if (!j["active"].is_boolean()) throw Fail(file, path, "active: expected true or false");
-        d.active = j["active"].get<bool>();
-        d.hasActive = true;
-    }
-    if (j.contains("static")) {
-        if (!j["static"].is_boolean()) throw Fail(file, path, "static: expected true or false");
-        d.isStatic = j["static"].get<bool>();
-        d.hasStatic = true;
-    }
+    d.hasActive = ReadFlag(j, "active", d.active, file, path);
+    d.hasStatic = ReadFlag(j, "static", d.isStatic, file, path);
     if (j.contains("position")) d.position = ReadVec3(j["position"], file, path, "position"), d.hasPosition = true;
     if (j.contains("rotation")) d.rotation = ReadVec3(j["rotation"], file, path, "rotation"), d.hasRotation = true;
     if (j.contains("scale")) d.scale = ReadVec3(j["scale"], file, path, "scale"), d.hasScale = true;
-    if (!d.templateName.empty() && (j.contains("components") || j.contains("children")))
-        throw Fail(file, path, "a template copy takes only name, tag, active, static and pose");
+}
+
+// The component's type and the raw values of its fields (checked against the type later).
+static ComponentDesc ParseComponent(const Json& cj, const std::string& file, const std::string& path) {
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        throw Fail(file, path, "a component needs a \"type\"");
+    ComponentDesc c;
+    const std::string typeName = cj["type"].get<std::string>();
+    c.type = TypeRegistry::Global().Find(typeName);
+    if (!c.type) throw Fail(file, path, "unknown component \"" + typeName + "\"");
+    for (auto it = cj.begin(); it != cj.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+            if (!it.value().is_boolean()) throw Fail(file, path, typeName + ".enabled: expected true or false");
+            c.enabled = it.value().get<bool>();
+            continue;
+        }
+        if (!c.type->FindField(it.key())) throw Fail(file, path, typeName + "." + it.key() + ": unknown field");
+        c.fields[it.key()] = it.value();
+    }
+    return c;
+}
+
+// `depth` counts the objects from the file's root (1) down to this one.
+static ObjectDesc ParseObject(const Json& j, const std::string& file, const std::string& parentPath, int depth) {
+    if (!j.is_object()) throw Fail(file, parentPath, "an object must be a JSON object");
+    if (depth > Assets::kMaxObjectNesting)
+        throw Fail(file, parentPath,
+                   "objects nest deeper than " + std::to_string(Assets::kMaxObjectNesting) + " levels");
+    ObjectDesc d;
+    const std::string path = ParseIdentity(j, d, file, parentPath);
+    ParseFlagsAndPose(j, d, file, path);
     if (j.contains("components")) {
         if (!j["components"].is_array()) throw Fail(file, path, "components: expected a list");
-        for (const auto& cj : j["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-                throw Fail(file, path, "a component needs a \"type\"");
-            ComponentDesc c;
-            const std::string typeName = cj["type"].get<std::string>();
-            c.type = TypeRegistry::Global().Find(typeName);
-            if (!c.type) throw Fail(file, path, "unknown component \"" + typeName + "\"");
-            for (auto it = cj.begin(); it != cj.end(); ++it) {
-                if (it.key() == "type") continue;
-                if (it.key() == "enabled") {
-                    if (!it.value().is_boolean()) throw Fail(file, path, typeName + ".enabled: expected true or false");
-                    c.enabled = it.value().get<bool>();
-                    continue;
-                }
-                if (!c.type->FindField(it.key())) throw Fail(file, path, typeName + "." + it.key() + ": unknown field");
-                c.fields[it.key()] = it.value();
-            }
-            d.components.push_back(std::move(c));
-        }
+        for (const auto& cj : j["components"]) d.components.push_back(ParseComponent(cj, file, path));
     }
     if (j.contains("children")) {
         if (!j["children"].is_array()) throw Fail(file, path, "children: expected a list");
-        for (const auto& cj : j["children"]) d.children.push_back(ParseObject(cj, file, path));
+        for (const auto& cj : j["children"]) d.children.push_back(ParseObject(cj, file, path, depth + 1));
     }
     return d;
+}
+
+// ---- placed template copies: no cycle, bounded nesting ------------------------------------------
+
+namespace {
+
+// Walks the trees that placed copies make, depth first, refusing a template that contains
+// itself and trees deeper than the cap. Recursion is bounded by the cap.
+class PlacementCheck {
+public:
+    PlacementCheck(const Assets& assets, const std::string& file) : assets_(assets), file_(file) {}
+
+    // A template and what its placed copies bring in; the chain of names starts with it.
+    void Check(const Template& t) { TemplateDepth(t, 0); }
+
+    // Levels of the tree below and including `d`, which sits `above` levels below the root.
+    int Depth(const ObjectDesc& d, int above) {
+        if (above + 1 > Assets::kMaxObjectNesting) throw TooDeep();
+        if (!d.templateName.empty()) {
+            const Template* t = assets_.FindTemplate(d.templateName);
+            return t ? TemplateDepth(*t, above) : 1;  // a missing template is reported by validation
+        }
+        int deepest = 1;
+        for (const auto& c : d.children) deepest = std::max(deepest, 1 + Depth(c, above + 1));
+        return deepest;
+    }
+
+private:
+    int TemplateDepth(const Template& t, int above) {
+        if (std::find(chain_.begin(), chain_.end(), t.name) != chain_.end()) {
+            std::string text;
+            for (auto it = std::find(chain_.begin(), chain_.end(), t.name); it != chain_.end(); ++it)
+                text += *it + " -> ";
+            throw AssetError(file_ + ": templates place copies of each other in a cycle: " + text + t.name);
+        }
+        if (auto it = depths_.find(&t); it != depths_.end()) {
+            if (above + it->second > Assets::kMaxObjectNesting) throw TooDeep();
+            return it->second;
+        }
+        chain_.push_back(t.name);
+        const int d = Depth(t.root, above);
+        chain_.pop_back();
+        depths_[&t] = d;
+        return d;
+    }
+
+    AssetError TooDeep() const {
+        std::string through;
+        for (const auto& n : chain_) through += (through.empty() ? "" : " -> ") + n;
+        return AssetError(file_ + ": objects nest deeper than " + std::to_string(Assets::kMaxObjectNesting) +
+                          " levels" + (through.empty() ? "" : " (through the templates " + through + ")"));
+    }
+
+    const Assets& assets_;
+    const std::string& file_;
+    std::vector<std::string> chain_;
+    std::map<const Template*, int> depths_;
+};
+
+}  // namespace
+
+void Assets::CheckPlacedTemplates(const Template& t) const { PlacementCheck(*this, t.file).Check(t); }
+
+void Assets::CheckPlacedTemplates(const SceneDesc& s) const {
+    PlacementCheck check(*this, s.file);
+    for (const auto& r : s.roots) check.Depth(r, 0);
 }
 
 // ---- validation --------------------------------------------------------------------------------
@@ -289,93 +377,126 @@ std::vector<GameObject*> Assets::BuildScene(World& world, const SceneDesc& scene
     return roots;
 }
 
-// ---- loading files -----------------------------------------------------------------------------
+// ---- loading files ---------------------------------------------------------------------------
 
-static Json ParseJsonText(const std::string& text, const std::string& file) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw AssetError(file + ": not valid JSON: " + e.what());
-    }
-}
-
-static std::string ReadFile(const fs::path& p) {
+static std::string ReadFile(const fs::path& p, const std::string& rel) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) throw AssetError(p.string() + ": cannot be read");
+    if (!in) throw AssetError(rel + ": cannot be read");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw AssetError(rel + ": cannot be read");
     return ss.str();
+}
+
+// Every .json file below `dir`, sorted. A folder that cannot be listed is an error naming it.
+static std::vector<fs::path> ListJsonFiles(const fs::path& root, const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    fs::path last = dir;  // the entry seen last: the folder a failing step tried to open, or a file in it
+    fs::recursive_directory_iterator it(dir, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        last = it->path();
+        std::error_code kindError;
+        if (it->is_regular_file(kindError) && last.extension() == ".json") files.push_back(last);
+    }
+    if (ec) {
+        std::error_code ignored;
+        const fs::path folder = fs::is_directory(last, ignored) ? last : last.parent_path();
+        throw AssetError(fs::relative(folder, root, ignored).string() + ": the folder cannot be read (" + ec.message() +
+                         ")");
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void Assets::ParseFile(const std::string& file, const std::string& text, bool isScene, const std::string& stem,
+                       std::vector<const Template*>& templatesToCheck, std::vector<const SceneDesc*>& scenesToCheck) {
+    Json j = ParseJson(text, file);
+    if (!isScene) {
+        if (templates_.count(stem)) throw AssetError(file + ": a second template named \"" + stem + "\"");
+        auto t = std::make_unique<Template>();
+        t->name = stem;
+        t->file = file;
+        t->root = ParseObject(j, file, "", 1);
+        if (t->root.name.empty() || !t->root.hasName) t->root.name = stem;
+        templatesToCheck.push_back(t.get());
+        templates_[stem] = std::move(t);
+        return;
+    }
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+        throw AssetError(file + ": a scene needs an \"objects\" list");
+    auto s = std::make_unique<SceneDesc>();
+    s->name = stem;
+    s->file = file;
+    for (const auto& o : j["objects"]) s->roots.push_back(ParseObject(o, file, "", 1));
+    scenesToCheck.push_back(s.get());
+    scenes_[stem] = std::move(s);
+}
+
+static std::vector<const ObjectDesc*> RootsOf(const SceneDesc& s) {
+    std::vector<const ObjectDesc*> roots;
+    for (const auto& r : s.roots) roots.push_back(&r);
+    return roots;
 }
 
 void Assets::LoadAll() {
     const fs::path root(dir_);
-    if (!fs::is_directory(root)) throw AssetError(dir_ + ": the asset directory does not exist");
-    std::vector<std::pair<std::string, const ObjectDesc*>> toValidate;
-    std::vector<const SceneDesc*> scenesToValidate;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) throw AssetError(dir_ + ": the asset directory does not exist");
+    // Stage 1 and 2: every file read and parsed, so that templates may name each other freely.
+    std::vector<const Template*> templates;
+    std::vector<const SceneDesc*> scenes;
     for (const char* sub : {"templates", "scenes"}) {
         const fs::path d = root / sub;
-        if (!fs::is_directory(d)) continue;
-        std::vector<fs::path> files;
-        for (const auto& e : fs::recursive_directory_iterator(d))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
-        std::sort(files.begin(), files.end());
-        for (const auto& p : files) {
-            const std::string rel = fs::relative(p, root).string();
-            const std::string stem = p.stem().string();
-            Json j = ParseJsonText(ReadFile(p), rel);
-            if (std::string(sub) == "templates") {
-                if (templates_.count(stem)) throw AssetError(rel + ": a second template named \"" + stem + "\"");
-                auto t = std::make_unique<Template>();
-                t->name = stem;
-                t->file = rel;
-                t->root = ParseObject(j, rel, "");
-                if (t->root.name.empty() || !t->root.hasName) t->root.name = stem;
-                toValidate.emplace_back(rel, &t->root);
-                templates_[stem] = std::move(t);
-            } else {
-                if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
-                    throw AssetError(rel + ": a scene needs an \"objects\" list");
-                auto s = std::make_unique<SceneDesc>();
-                s->name = stem;
-                s->file = rel;
-                for (const auto& o : j["objects"]) s->roots.push_back(ParseObject(o, rel, ""));
-                scenesToValidate.push_back(s.get());
-                scenes_[stem] = std::move(s);
-            }
+        if (!fs::is_directory(d, ec)) continue;
+        for (const auto& p : ListJsonFiles(root, d)) {
+            const std::string rel = fs::relative(p, root, ec).string();
+            ParseFile(rel, ReadFile(p, rel), std::string(sub) == "scenes", p.stem().string(), templates, scenes);
         }
     }
-    for (const auto& [file, desc] : toValidate) ValidateFile(file, {desc}, false);
-    for (const SceneDesc* s : scenesToValidate) {
-        std::vector<const ObjectDesc*> roots;
-        for (const auto& r : s->roots) roots.push_back(&r);
-        ValidateFile(s->file, roots, true);
-    }
+    // Stage 3: placed copies form no cycle and no tree too deep to build.
+    for (const Template* t : templates) CheckPlacedTemplates(*t);
+    for (const SceneDesc* s : scenes) CheckPlacedTemplates(*s);
+    // Stage 4: every field value, reference and path.
+    for (const Template* t : templates) ValidateFile(t->file, {&t->root}, false);
+    for (const SceneDesc* s : scenes) ValidateFile(s->file, RootsOf(*s), true);
 }
 
 const Template& Assets::AddTemplate(const std::string& jsonText, const std::string& fileName) {
-    Json j = ParseJsonText(jsonText, fileName);
+    Json j = ParseJson(jsonText, fileName);
     auto t = std::make_unique<Template>();
     t->file = fileName;
-    t->root = ParseObject(j, fileName, "");
+    t->root = ParseObject(j, fileName, "", 1);
     if (t->root.name.empty()) throw AssetError(fileName + ": a template needs a name");
     t->name = t->root.name;
+    CheckPlacedTemplates(*t);
     ValidateFile(fileName, {&t->root}, false);
-    Template& ref = *t;
-    templates_[t->name] = std::move(t);
-    return ref;
+    // A template replaced by another of the same name may close a cycle through those that place it.
+    const std::string name = t->name;
+    std::unique_ptr<Template> previous = std::move(templates_[name]);
+    templates_[name] = std::move(t);
+    if (previous) {
+        try {
+            for (const auto& [n, other] : templates_) CheckPlacedTemplates(*other);
+        } catch (const AssetError&) {
+            templates_[name] = std::move(previous);
+            throw;
+        }
+    }
+    return *templates_[name];
 }
 
 const SceneDesc& Assets::AddScene(const std::string& jsonText, const std::string& fileName) {
-    Json j = ParseJsonText(jsonText, fileName);
-    if (!j.is_object() || !j.contains("name") || !j.contains("objects") || !j["objects"].is_array())
-        throw AssetError(fileName + ": a scene needs a \"name\" and an \"objects\" list");
+    Json j = ParseJson(jsonText, fileName);
+    if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || !j.contains("objects") ||
+        !j["objects"].is_array())
+        throw AssetError(fileName + ": a scene needs a \"name\" text and an \"objects\" list");
     auto s = std::make_unique<SceneDesc>();
     s->name = j["name"].get<std::string>();
     s->file = fileName;
-    for (const auto& o : j["objects"]) s->roots.push_back(ParseObject(o, fileName, ""));
-    std::vector<const ObjectDesc*> roots;
-    for (const auto& r : s->roots) roots.push_back(&r);
-    ValidateFile(fileName, roots, true);
+    for (const auto& o : j["objects"]) s->roots.push_back(ParseObject(o, fileName, "", 1));
+    CheckPlacedTemplates(*s);
+    ValidateFile(fileName, RootsOf(*s), true);
     SceneDesc& ref = *s;
     scenes_[s->name] = std::move(s);
     return ref;

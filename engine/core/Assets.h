@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,8 +86,17 @@ public:
                       const std::string& file, bool activate = true) const;
     std::vector<GameObject*> BuildScene(World& world, const SceneDesc& scene) const;
 
+    // Objects inside objects in one tree, counting through placed template copies; deeper trees
+    // are refused when they load (building and destroying walk them recursively).
+    static constexpr int kMaxObjectNesting = 64;
+
 private:
-    ObjectDesc ParseObject(const Json& j, const std::string& file, const std::string& path) const;
+    // Loading runs in stages: list the files, parse each into descriptions, check the placed
+    // template copies (cycles, nesting), then validate every field value.
+    void ParseFile(const std::string& file, const std::string& text, bool isScene, const std::string& stem,
+                   std::vector<const Template*>& templatesToCheck, std::vector<const SceneDesc*>& scenesToCheck);
+    void CheckPlacedTemplates(const Template& t) const;
+    void CheckPlacedTemplates(const SceneDesc& s) const;
     void Validate(const ObjectDesc& d, const std::string& file, const std::string& path,
                   const std::function<const ObjectDesc*(const std::string&)>& findDesc) const;
     void ValidateFile(const std::string& file, const std::vector<const ObjectDesc*>& roots, bool isScene) const;

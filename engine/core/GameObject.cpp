@@ -21,7 +21,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
 
 Component* GameObject::GetComponentByName(const std::string& typeName) const {
     for (const auto& c : components_)
-        if (c->IsAlive() && c->Type().name == typeName) return c.get();
+        if (Listed(*c) && c->Type().name == typeName) return c.get();
     return nullptr;
 }
 
@@ -54,10 +54,10 @@ void GameObject::Dispatch(const std::string& method, const std::string* text) {
     // Collect first: a receiver may add or remove components.
     std::vector<Ref<Component>> receivers;
     for (const auto& c : components_)
-        if (c->IsAlive() && c->Type().FindMethod(method)) receivers.emplace_back(c.get());
+        if (Listed(*c) && c->Type().FindMethod(method)) receivers.emplace_back(c.get());
     for (auto& r : receivers) {
         Component* c = r.Get();
-        if (!c) continue;
+        if (!c || !Listed(*c)) continue;
         const MethodInfo* m = c->Type().FindMethod(method);
         m->call(*c, text ? *text : empty);
     }

@@ -45,14 +45,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Listed(*c)) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Listed(*c)) out.push_back(t);
         return out;
     }
     // This object and all descendants, depth first; inactive ones only when asked.
@@ -98,11 +98,15 @@ private:
     // Re-evaluates active-in-hierarchy for this subtree and runs the lifecycle hooks it implies.
     void RefreshActive();
 
+    // Lookups and messages see a component until Destroy is asked for it, not until it is gone
+    // at the end of the frame: a component on its way out is never handed out again.
+    static bool Listed(const Component& c);
+
     template <class T>
     static void CollectInChildren(const GameObject* go, bool includeInactive, std::vector<T*>& out) {
         if (!includeInactive && !go->activeInHierarchy_) return;
         for (const auto& c : go->components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Listed(*c)) out.push_back(t);
         for (Transform* child : go->transform.Children()) CollectInChildren<T>(child->gameObject, includeInactive, out);
     }
 
@@ -113,6 +117,8 @@ private:
     uint64_t componentsVersion_ = 1;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+inline bool GameObject::Listed(const Component& c) { return c.IsAlive() && !c.destroyed_; }
 
 template <class T>
 T* Component::GetComponent() const {

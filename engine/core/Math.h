@@ -61,10 +61,6 @@ float Angle(const Vec3& a, const Vec3& b);
 // The smallest signed difference b - a of two angles in degrees, in (-180, 180].
 float DeltaAngle(float a, float b);
 
-// Transform-free helpers; Transform offers the object-space versions.
-inline Vec3 Rotate(const Quat& q, const Vec3& v) { return q * v; }
-inline Vec3 InverseRotate(const Quat& q, const Vec3& v) { return glm::inverse(q) * v; }
-
 // Translation-rotation-scale matrix in the engine's left-handed frame.
 Mat4 Trs(const Vec3& position, const Quat& rotation, const Vec3& scale);
 

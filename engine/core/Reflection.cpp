@@ -1,6 +1,9 @@
 #include "engine/core/Reflection.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
@@ -30,10 +33,27 @@ const TypeInfo* TypeRegistry::Find(const std::string& name) const {
     return it == types_.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::All() const {
-    std::vector<const TypeInfo*> out;
-    for (const auto& [n, t] : types_) out.push_back(t);
-    return out;
+static std::string NumberText(double v) {
+    char buf[32];
+    if (std::floor(v) == v && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string FieldRange::Text() const { return "from " + NumberText(min) + " to " + NumberText(max); }
+
+bool ReadFiniteFloat(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+std::string FieldCodec<float>::Read(const Json& v, float& out, FieldContext&) {
+    if (!v.is_number()) return "expected a number";
+    if (!ReadFiniteFloat(v, out)) return "the number is out of range (at most 3.4e38 either way)";
+    return {};
 }
 
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got) {
@@ -44,23 +64,56 @@ std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t ma
     }
     for (size_t i = 0; i < v.size(); ++i) {
         if (!v[i].is_number()) return "item " + std::to_string(i) + " is not a number";
-        out[i] = v[i].get<float>();
+        if (!ReadFiniteFloat(v[i], out[i]))
+            return "item " + std::to_string(i) + " is out of range (at most 3.4e38 either way)";
     }
     if (got) *got = v.size();
     return {};
 }
 
+std::string ReadList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item) {
+    if (!v.is_array()) return "expected a list";
+    resize(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        std::string e = item(i, v[i]);
+        if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
+    }
+    return {};
+}
+
+std::string FieldCodec<bool>::Read(const Json& v, bool& out, FieldContext&) {
+    if (!v.is_boolean()) return "expected true or false";
+    out = v.get<bool>();
+    return {};
+}
+
+std::string FieldCodec<std::string>::Read(const Json& v, std::string& out, FieldContext&) {
+    if (!v.is_string()) return "expected a text";
+    out = v.get<std::string>();
+    return {};
+}
+
 std::string FieldCodec<int>::Read(const Json& v, int& out, FieldContext&) {
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    static const std::string outOfRange = "the whole number is out of range (-2147483648 to 2147483647)";
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(hi)) return outOfRange;
+        out = static_cast<int>(v.get<uint64_t>());
+        return {};
+    }
     if (v.is_number_integer()) {
-        out = v.get<int>();
+        const int64_t n = v.get<int64_t>();
+        if (n < lo || n > hi) return outOfRange;
+        out = static_cast<int>(n);
         return {};
     }
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (std::floor(d) == d && std::abs(d) < 2147483647.0) {
-            out = static_cast<int>(d);
-            return {};
-        }
+        if (std::floor(d) != d) return "expected a whole number";
+        if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) return outOfRange;
+        out = static_cast<int>(d);
+        return {};
     }
     return "expected a whole number";
 }
@@ -91,11 +144,6 @@ std::string FieldCodec<Quat>::Read(const Json& v, Quat& out, FieldContext&) {
     std::string e = ReadFloatArray(v, f, 3, 3, nullptr);
     if (e.empty()) out = math::Euler(f[0], f[1], f[2]);
     return e;
-}
-
-Json FieldCodec<Quat>::Write(const Quat& q) {
-    const Vec3 e = math::EulerAngles(q);
-    return Json::array({e.x, e.y, e.z});
 }
 
 std::string FieldCodec<TemplateRef>::Read(const Json& v, TemplateRef& out, FieldContext& ctx) {
@@ -156,7 +204,5 @@ std::string FieldCodec<Ref<GameObject>>::Read(const Json& v, Ref<GameObject>& ou
     ctx.deferred.push_back([slot, path, c] { *slot = Ref<GameObject>(ResolveObjectPath(*c, path)); });
     return {};
 }
-
-Json FieldCodec<Ref<GameObject>>::Write(const Ref<GameObject>& v) { return v ? Json(v->name) : Json(); }
 
 }  // namespace kal

@@ -14,13 +14,17 @@
 //     };
 //     RegisterComponent<Door>();
 //
-// Field values come from JSON (see assets/README.md for the value forms of each kind).
+// Field values come from JSON (see assets/README.md for the value forms of each kind). This
+// header only declares the JSON type: the codecs' bodies live in .cpp files, which include
+// <nlohmann/json.hpp> themselves, so that a component's file does not compile the whole parser.
+//
+// Sections: types and registration · field codecs
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,6 +33,8 @@
 #include "engine/core/Object.h"
 
 namespace kal {
+
+// ---- types and registration ---------------------------------------------------------------------
 
 class Component;
 class GameObject;
@@ -55,16 +61,30 @@ struct FieldContext {
     std::vector<std::function<void()>> deferred;
 };
 
-// Converts one field kind between JSON and its C++ value. Read returns an error text, empty on
+// Reads one field kind from JSON into its C++ value. Read returns an error text, empty on
 // success.
 template <class T, class = void>
 struct FieldCodec;
+
+// Limits of a number field, checked when scene data sets it: values outside are refused with an
+// error naming the field. For vectors every item must lie within. Values that code sets are not
+// checked.
+struct FieldRange {
+    double min = 0, max = 0;
+    bool Holds(double v) const { return v >= min && v <= max; }
+    // Single-precision fields compare against the limits as floats, so that 0.01 holds 0.01f.
+    bool Holds(float v) const { return v >= static_cast<float>(min) && v <= static_cast<float>(max); }
+    std::string Text() const;  // "from 0.01 to 100"
+};
+inline bool WithinRange(int v, const FieldRange& r) { return r.Holds(static_cast<double>(v)); }
+inline bool WithinRange(float v, const FieldRange& r) { return r.Holds(v); }
+inline bool WithinRange(const Vec2& v, const FieldRange& r) { return r.Holds(v.x) && r.Holds(v.y); }
+inline bool WithinRange(const Vec3& v, const FieldRange& r) { return r.Holds(v.x) && r.Holds(v.y) && r.Holds(v.z); }
 
 struct FieldInfo {
     std::string name;
     std::string typeName;
     std::function<std::string(Component&, const Json&, FieldContext&)> read;
-    std::function<Json(const Component&)> write;
 };
 
 struct MethodInfo {
@@ -102,8 +122,21 @@ public:
         f.read = [member](Component& c, const Json& v, FieldContext& ctx) {
             return FieldCodec<T>::Read(v, static_cast<C&>(c).*member, ctx);
         };
-        f.write = [member](const Component& c) { return FieldCodec<T>::Write(static_cast<const C&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A number field (int, float, vector2, vector3) whose scene-data value must lie in `range`;
+    // a refused value leaves the field as it was.
+    template <class T>
+    TypeBuilder& Field(const char* name, T C::*member, FieldRange range) {
+        Field(name, member);
+        info_.fields.back().read = [member, range](Component& c, const Json& v, FieldContext& ctx) {
+            T value = static_cast<C&>(c).*member;
+            std::string e = FieldCodec<T>::Read(v, value, ctx);
+            if (e.empty() && !WithinRange(value, range)) e = "must be " + range.Text();
+            if (e.empty()) static_cast<C&>(c).*member = value;
+            return e;
+        };
         return *this;
     }
 
@@ -142,7 +175,6 @@ public:
     static TypeRegistry& Global();
     void Add(TypeInfo* info);
     const TypeInfo* Find(const std::string& name) const;
-    std::vector<const TypeInfo*> All() const;
 
 private:
     std::map<std::string, TypeInfo*> types_;
@@ -161,84 +193,70 @@ void RegisterComponent() {
     TypeRegistry::Global().Add(&info);
 }
 
-// ---- field codecs --------------------------------------------------------------------------
+// ---- field codecs -------------------------------------------------------------------------------
 
+// A JSON number that is a finite single-precision value (1e39 is not: it would read as infinity).
+// False, with `out` untouched, for anything else.
+bool ReadFiniteFloat(const Json& v, float& out);
 std::string ReadFloatArray(const Json& v, float* out, size_t minCount, size_t maxCount, size_t* got);
+// A list: `resize` is called with its length, then `item` reads each item; the first error
+// stops it, prefixed with the item's index.
+std::string ReadList(const Json& v, const std::function<void(size_t)>& resize,
+                     const std::function<std::string(size_t, const Json&)>& item);
 
 template <>
 struct FieldCodec<bool> {
     static const char* Name() { return "bool"; }
-    static std::string Read(const Json& v, bool& out, FieldContext&) {
-        if (!v.is_boolean()) return "expected true or false";
-        out = v.get<bool>();
-        return {};
-    }
-    static Json Write(bool v) { return v; }
+    static std::string Read(const Json& v, bool& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<int> {
     static const char* Name() { return "int"; }
     static std::string Read(const Json& v, int& out, FieldContext&);
-    static Json Write(int v) { return v; }
 };
 
 template <>
 struct FieldCodec<float> {
     static const char* Name() { return "float"; }
-    static std::string Read(const Json& v, float& out, FieldContext&) {
-        if (!v.is_number()) return "expected a number";
-        out = v.get<float>();
-        return {};
-    }
-    static Json Write(float v) { return v; }
+    static std::string Read(const Json& v, float& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<std::string> {
     static const char* Name() { return "string"; }
-    static std::string Read(const Json& v, std::string& out, FieldContext&) {
-        if (!v.is_string()) return "expected a text";
-        out = v.get<std::string>();
-        return {};
-    }
-    static Json Write(const std::string& v) { return v; }
+    static std::string Read(const Json& v, std::string& out, FieldContext&);
 };
 
 template <>
 struct FieldCodec<Vec2> {
     static const char* Name() { return "vector2"; }
     static std::string Read(const Json& v, Vec2& out, FieldContext&);
-    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldCodec<Vec3> {
     static const char* Name() { return "vector3"; }
     static std::string Read(const Json& v, Vec3& out, FieldContext&);
-    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
 template <>
 struct FieldCodec<Color> {
     static const char* Name() { return "colour"; }
     static std::string Read(const Json& v, Color& out, FieldContext&);
-    static Json Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
-// Rotations are written as Euler triples in degrees.
+// Rotations are given as Euler triples in degrees.
 template <>
 struct FieldCodec<Quat> {
     static const char* Name() { return "rotation"; }
     static std::string Read(const Json& v, Quat& out, FieldContext&);
-    static Json Write(const Quat& v);
 };
 
 template <>
 struct FieldCodec<TemplateRef> {
     static const char* Name() { return "template"; }
     static std::string Read(const Json& v, TemplateRef& out, FieldContext& ctx);
-    static Json Write(const TemplateRef& v) { return v.name.empty() ? Json() : Json(v.name); }
 };
 
 template <class T>
@@ -249,20 +267,14 @@ struct FieldCodec<std::vector<T>> {
         return n.c_str();
     }
     static std::string Read(const Json& v, std::vector<T>& out, FieldContext& ctx) {
-        if (!v.is_array()) return "expected a list";
         // Items are read into place: a reference item resolves later into its own slot.
-        out.clear();
-        out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) {
-            std::string e = FieldCodec<T>::Read(v[i], out[i], ctx);
-            if (!e.empty()) return "item " + std::to_string(i) + ": " + e;
-        }
-        return {};
-    }
-    static Json Write(const std::vector<T>& v) {
-        Json a = Json::array();
-        for (const auto& x : v) a.push_back(FieldCodec<T>::Write(x));
-        return a;
+        return ReadList(
+            v,
+            [&](size_t n) {
+                out.clear();
+                out.resize(n);
+            },
+            [&](size_t i, const Json& item) { return FieldCodec<T>::Read(item, out[i], ctx); });
     }
 };
 
@@ -278,7 +290,6 @@ template <>
 struct FieldCodec<Ref<GameObject>> {
     static const char* Name() { return "object reference"; }
     static std::string Read(const Json& v, Ref<GameObject>& out, FieldContext& ctx);
-    static Json Write(const Ref<GameObject>& v);
 };
 
 template <class T>
@@ -303,7 +314,6 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         });
         return {};
     }
-    static Json Write(const Ref<T>&) { return Json(); }
     static bool IsA(Component* c) { return dynamic_cast<T*>(c) != nullptr; }
 };
 

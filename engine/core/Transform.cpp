@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 
@@ -134,6 +135,17 @@ void Transform::DetachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+}
+
+void Transform::DetachAll(const std::vector<GameObject*>& objects) {
+    std::unordered_set<Transform*> parents;
+    for (GameObject* go : objects) {
+        Transform& t = go->transform;
+        if (!t.parent_) continue;
+        parents.insert(t.parent_);
+        t.parent_ = nullptr;
+    }
+    for (Transform* p : parents) std::erase_if(p->children_, [p](const Transform* c) { return c->parent_ != p; });
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

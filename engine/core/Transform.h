@@ -113,6 +113,10 @@ private:
     void MarkDirty();
     void Recompute() const;
     void DetachFromParent();
+    // Detaches the transforms of many objects at once (the end-of-frame destroy), in time linear
+    // in their number and in the child counts of their parents; one by one, each erase scans
+    // all siblings. The remaining children keep their order.
+    static void DetachAll(const std::vector<GameObject*>& objects);
 
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

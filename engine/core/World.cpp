@@ -1,5 +1,5 @@
-// Sections: construction and lookups · lifecycle plumbing · destroy · frame · delayed calls ·
-// tasks · templates and scenes
+// Sections: construction and lookups · lifecycle plumbing · destroy · frame · delayed calls · tasks ·
+// templates and scenes
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace kal {
 
 static thread_local World* currentWorld = nullptr;
 
-// ---- construction and lookups ----------------------------------------------------------------
+// ---- construction and lookups -------------------------------------------------------------------
 
 World::World() : previous_(currentWorld) {
     currentWorld = this;
@@ -91,7 +91,7 @@ void World::RemoveModule(EngineModule* m) {
     modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end());
 }
 
-// ---- lifecycle plumbing ----------------------------------------------------------------------
+// ---- lifecycle plumbing -------------------------------------------------------------------------
 
 void World::OnComponentAttached(Component* c) {
     components_.push_back(c);
@@ -122,7 +122,7 @@ void World::ApplyActive(Component* c, bool activeAndEnabled) {
     }
 }
 
-// ---- destroy -----------------------------------------------------------------------------------
+// ---- destroy ------------------------------------------------------------------------------------
 
 void World::MarkDestroyed(GameObject* go) {
     if (go->destroyQueued_) return;
@@ -205,7 +205,7 @@ void World::FlushDestroys() {
                        &fixedUpdaters_.joining, &lateUpdaters_.items, &lateUpdaters_.joining})
         list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
-    for (GameObject* g : deadObjects) g->transform.DetachFromParent();
+    Transform::DetachAll(deadObjects);
     for (Component* c : deadComponents) {
         GameObject* owner = c->gameObject;
         if (owner->destroyQueued_) continue;  // freed with its object
@@ -223,7 +223,7 @@ void World::DontDestroyOnLoad(GameObject* go) {
     root->gameObject->persistent_ = true;
 }
 
-// ---- frame -----------------------------------------------------------------------------------
+// ---- frame --------------------------------------------------------------------------------------
 
 void World::RunStarts() {
     // Starts queued while running are run in the same pass.
@@ -334,7 +334,7 @@ void World::Step(float rawDeltaTime) {
     for (EngineModule* m : modules_) m->EndFrame();
 }
 
-// ---- delayed calls -----------------------------------------------------------------------------
+// ---- delayed calls ------------------------------------------------------------------------------
 
 bool World::Schedule(Component* c, const std::string& method, float delay, float every) {
     if (!c || !c->IsAlive()) return false;
@@ -386,7 +386,7 @@ void World::RunDelayedCalls() {
         calls_.end());
 }
 
-// ---- tasks -------------------------------------------------------------------------------------
+// ---- tasks --------------------------------------------------------------------------------------
 
 void WaitSeconds::await_suspend(Task::Handle h) const {
     const double due = Time::time + seconds;
@@ -465,7 +465,7 @@ void World::RunTasks() {
                  tasks_.end());
 }
 
-// ---- templates and scenes ----------------------------------------------------------------------
+// ---- templates and scenes -----------------------------------------------------------------------
 
 GameObject* World::Instantiate(const Template& t, Transform* parent) {
     return assets_ ? assets_->Build(*this, t.root, parent, t.name + "(Clone)", t.file) : nullptr;

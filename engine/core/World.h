@@ -73,13 +73,6 @@ public:
                 if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
         return out;
     }
-    template <class T>
-    T* FindObjectOfType() const {
-        for (Component* c : components_)
-            if (c && c->IsAlive() && c->gameObject->ActiveInHierarchy())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
-        return nullptr;
-    }
     size_t ObjectCount() const;
 
     // --- templates and scenes -----------------------------------------------------------

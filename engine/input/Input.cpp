@@ -13,7 +13,7 @@
 namespace kal {
 namespace input {
 
-// ---- key names ------------------------------------------------------------------------------
+// ---- key names ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -70,7 +70,7 @@ int MouseIndex(int button) { return button >= 0 && button < kMouseButtons ? Firs
 int PadIndex(int button) { return button >= 0 && button < kPadButtons ? FirstPadIndex() + button : -1; }
 size_t KeyCount() { return Names().size(); }
 
-// ---- state and sampling ---------------------------------------------------------------------
+// ---- state and sampling -------------------------------------------------------------------------
 
 State& Get() {
     static State s = [] {
@@ -136,7 +136,7 @@ void Release(int index) {
     s.up[index] = 1;
 }
 
-// ---- touches --------------------------------------------------------------------------------
+// ---- touches ------------------------------------------------------------------------------------
 
 bool TouchBegin(int sourceFinger, Vec2 p) {
     State& s = Get();
@@ -184,93 +184,102 @@ bool SimulatedMouseBegin(int finger, Vec2 p) {
     return true;
 }
 
+// The stages of applying one event. Each returns false when the event must wait for the next
+// frame: a press and its release (or a touch's begin and end) never fall into the same frame.
+
+// Keys and controller buttons.
+bool PressOrRelease(int index, bool down) {
+    if (index < 0) return true;
+    if (down) {
+        if (!CanPress(index)) return false;
+        Press(index);
+    } else {
+        if (!CanRelease(index)) return false;
+        Release(index);
+    }
+    return true;
+}
+
+// A mouse button; the left one also acts as a finger while the cursor is free.
+bool MouseDown(const InputEvent& e) {
+    State& s = Get();
+    const int m = MouseIndex(e.button);
+    if (m < 0) return true;
+    if (!CanPress(m)) return false;
+    const bool asTouch = e.button == 0 && s.mouseAsTouch && s.lock == CursorLockMode::None;
+    if (asTouch && TouchEndedThisFrame(kMouseFinger)) return false;
+    s.mousePosition = e.position;
+    Press(m);
+    if (asTouch) TouchBegin(kMouseFinger, e.position);
+    return true;
+}
+
+bool MouseUp(const InputEvent& e) {
+    State& s = Get();
+    const int m = MouseIndex(e.button);
+    if (m < 0) return true;
+    if (!CanRelease(m)) return false;
+    if (e.button == 0) {
+        TouchRecord* t = FindTouch(kMouseFinger);
+        if (t && t->touch.phase == TouchPhase::Began) return false;
+        TouchEnd(kMouseFinger, e.position, TouchPhase::Ended);
+    }
+    s.mousePosition = e.position;
+    Release(m);
+    return true;
+}
+
+// A real finger; the first one also drives "mouse 0" while that simulation is on.
+bool FingerDown(const InputEvent& e) {
+    if (TouchEndedThisFrame(e.finger)) return false;
+    if (!SimulatedMouseBegin(e.finger, e.position)) return false;
+    TouchBegin(e.finger, e.position);
+    return true;
+}
+
+void FingerMove(const InputEvent& e) {
+    State& s = Get();
+    TouchMoveTo(e.finger, e.position);
+    if (s.simulatedFinger == e.finger) s.mousePosition = e.position;
+}
+
+bool FingerUp(const InputEvent& e) {
+    State& s = Get();
+    TouchRecord* t = FindTouch(e.finger);
+    if (t && t->touch.phase == TouchPhase::Began) return false;
+    if (s.simulatedFinger == e.finger) {
+        if (!CanRelease(MouseIndex(0))) return false;
+        s.mousePosition = e.position;
+        Release(MouseIndex(0));
+        s.simulatedFinger = -2;
+    }
+    TouchEnd(e.finger, e.position, TouchPhase::Ended);
+    return true;
+}
+
 bool Apply(const InputEvent& in) {
     State& s = Get();
     InputEvent e = in;
     if (!e.hasPosition) e.position = s.mousePosition;
-    if ((e.kind == InputEvent::Kind::TouchDown || e.kind == InputEvent::Kind::TouchMove ||
-         e.kind == InputEvent::Kind::TouchUp) &&
-        e.finger < 0)
-        return true;  // negative numbers belong to the mouse finger
     using K = InputEvent::Kind;
+    const bool touch = e.kind == K::TouchDown || e.kind == K::TouchMove || e.kind == K::TouchUp;
+    if (touch && e.finger < 0) return true;  // negative numbers belong to the mouse finger
     switch (e.kind) {
         case K::KeyDown:
-        case K::KeyUp: {
-            const int k = KeyIndex(e.name);
-            if (k < 0) return true;
-            if (e.kind == K::KeyDown) {
-                if (!CanPress(k)) return false;
-                Press(k);
-            } else {
-                if (!CanRelease(k)) return false;
-                Release(k);
-            }
-            return true;
-        }
-        case K::MouseDown: {
-            const int m = MouseIndex(e.button);
-            if (m < 0) return true;
-            if (!CanPress(m)) return false;
-            const bool asTouch = e.button == 0 && s.mouseAsTouch && s.lock == CursorLockMode::None;
-            if (asTouch && TouchEndedThisFrame(kMouseFinger)) return false;
-            s.mousePosition = e.position;
-            Press(m);
-            if (asTouch) TouchBegin(kMouseFinger, e.position);
-            return true;
-        }
-        case K::MouseUp: {
-            const int m = MouseIndex(e.button);
-            if (m < 0) return true;
-            if (!CanRelease(m)) return false;
-            if (e.button == 0) {
-                TouchRecord* t = FindTouch(kMouseFinger);
-                if (t && t->touch.phase == TouchPhase::Began) return false;
-                TouchEnd(kMouseFinger, e.position, TouchPhase::Ended);
-            }
-            s.mousePosition = e.position;
-            Release(m);
-            return true;
-        }
+        case K::KeyUp: return PressOrRelease(KeyIndex(e.name), e.kind == K::KeyDown);
+        case K::MouseDown: return MouseDown(e);
+        case K::MouseUp: return MouseUp(e);
         case K::MouseMove:
             s.mousePosition = e.position;
             TouchMoveTo(kMouseFinger, e.position);
             return true;
         case K::MouseMotion: s.mouseDelta += e.delta; return true;
         case K::MouseWheel: s.scroll += e.delta; return true;
-        case K::TouchDown:
-            if (TouchEndedThisFrame(e.finger)) return false;
-            if (!SimulatedMouseBegin(e.finger, e.position)) return false;
-            TouchBegin(e.finger, e.position);
-            return true;
-        case K::TouchMove:
-            TouchMoveTo(e.finger, e.position);
-            if (s.simulatedFinger == e.finger) s.mousePosition = e.position;
-            return true;
-        case K::TouchUp: {
-            TouchRecord* t = FindTouch(e.finger);
-            if (t && t->touch.phase == TouchPhase::Began) return false;
-            if (s.simulatedFinger == e.finger) {
-                if (!CanRelease(MouseIndex(0))) return false;
-                s.mousePosition = e.position;
-                Release(MouseIndex(0));
-                s.simulatedFinger = -2;
-            }
-            TouchEnd(e.finger, e.position, TouchPhase::Ended);
-            return true;
-        }
+        case K::TouchDown: return FingerDown(e);
+        case K::TouchMove: FingerMove(e); return true;
+        case K::TouchUp: return FingerUp(e);
         case K::PadDown:
-        case K::PadUp: {
-            const int k = PadIndex(e.button);
-            if (k < 0) return true;
-            if (e.kind == K::PadDown) {
-                if (!CanPress(k)) return false;
-                Press(k);
-            } else {
-                if (!CanRelease(k)) return false;
-                Release(k);
-            }
-            return true;
-        }
+        case K::PadUp: return PressOrRelease(PadIndex(e.button), e.kind == K::PadDown);
         case K::PadAxis:
             if (e.button >= 1 && e.button <= kPadAxes && std::isfinite(e.value))
                 s.padAxis[e.button] = std::clamp(e.value, -1.0f, 1.0f);
@@ -279,7 +288,7 @@ bool Apply(const InputEvent& in) {
     return true;
 }
 
-// ---- named axes -----------------------------------------------------------------------------
+// ---- named axes ---------------------------------------------------------------------------------
 
 struct KeyboardAxisDef {
     const char* positive[2];
@@ -386,7 +395,7 @@ void EndSample(float unscaledDt) { SmoothAxes(unscaledDt); }
 
 }  // namespace input
 
-// ---- queries --------------------------------------------------------------------------------
+// ---- queries ------------------------------------------------------------------------------------
 
 using input::Get;
 
@@ -447,6 +456,7 @@ void Input::SetCursorLock(CursorLockMode mode) {
 bool Input::CursorVisible() { return Get().cursorVisible; }
 void Input::SetCursorVisible(bool visible) { Get().cursorVisible = visible; }
 int Input::ControllerCount() { return Get().controllers; }
+ControllerStyle Input::ActiveControllerStyle() { return Get().padStyle; }
 bool Input::IsKeyName(const std::string& name) { return input::KeyIndex(name) >= 0; }
 bool Input::IsAxisName(const std::string& name) {
     return input::NumberedName(name, "KeyboardAxis", input::kKeyboardAxes) ||
@@ -454,7 +464,7 @@ bool Input::IsAxisName(const std::string& name) {
 }
 const std::vector<std::string>& Input::KeyNames() { return input::Names(); }
 
-// ---- injection ------------------------------------------------------------------------------
+// ---- injection ----------------------------------------------------------------------------------
 
 namespace InputInject {
 namespace {
@@ -527,6 +537,7 @@ void PadAxis(int axis, float value) {
     e.value = value;
     Event(e);
 }
+void PadStyle(ControllerStyle style) { Get().padStyle = style; }
 void ResetAll() { input::Reset(); }
 }  // namespace InputInject
 

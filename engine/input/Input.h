@@ -41,6 +41,12 @@ struct Touch {
 
 enum class CursorLockMode { None, Locked };
 
+// What a game controller prints on its controls, as SDL's controller database knows the pad:
+// Xbox and most others A/B/X/Y (and any pad SDL maps without knowing its maker), PlayStation the
+// four symbols, Nintendo A/B/X/Y in its own places; Unmapped is a joystick SDL has no mapping
+// for, whose controls have numbers only.
+enum class ControllerStyle { Xbox, PlayStation, Nintendo, Unmapped };
+
 class Input {
 public:
     // Keys, mouse buttons by "mouse N" and controller buttons by "joystick button N".
@@ -85,6 +91,18 @@ public:
 
     // Connected game controllers.
     static int ControllerCount();
+    // The style of the controller that drives: the one last used (a button pressed or an axis
+    // pushed past half way), else the first connected; Xbox when none is.
+    static ControllerStyle ActiveControllerStyle();
+
+    // The name a player knows a control by, in the game's language (Brazilian Portuguese), for
+    // prompts and the controller setup: "Shift", "Espaço", "E", "Botão esquerdo do mouse",
+    // "W / S" for a key, mouse button or keyboard axis; for a controller binding ("joystick
+    // button 9", "JoystickAxis6", "-JoystickAxis7") what the active controller prints on it:
+    // "A" or "✕", "RT" or "R2", "Direcional ↑". A controller axis names the half its sign gives
+    // ("JoystickAxis1" the stick pushed right, "-JoystickAxis1" left) unless `wholeAxis` asks for
+    // the axis as a whole ("Analógico esq. ↔"). An unknown binding is returned as it is.
+    static std::string ControlName(const std::string& binding, bool wholeAxis = false);
 
     static bool IsKeyName(const std::string& name);
     static bool IsAxisName(const std::string& name);
@@ -139,6 +157,8 @@ void TouchMove(int finger, Vec2 position);
 void TouchUp(int finger, Vec2 position);
 void PadButton(int button, bool down);
 void PadAxis(int axis, float value);
+// The style of the controller that drives, as the device layer would report it.
+void PadStyle(ControllerStyle style);
 // Clears every held key, touch and queued event, and the switches back to their defaults.
 void ResetAll();
 }  // namespace InputInject

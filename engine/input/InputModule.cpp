@@ -1,6 +1,6 @@
 // The input module: SDL devices, replay files and recording around the sampling in Input.cpp.
 //
-// Sections: SDL event listeners · key and button mapping · controllers · module
+// Sections: key and button mapping · controllers · module
 #include "engine/input/InputModule.h"
 
 #include <SDL.h>
@@ -14,36 +14,12 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputState.h"
 #include "engine/input/ReplayFormat.h"
-#include "engine/input/SdlEvents.h"
 
 namespace kal {
 
-// ---- SDL event listeners --------------------------------------------------------------------
-
-namespace {
-struct Listener {
-    int handle;
-    SdlEventListener fn;
-};
-std::vector<Listener>& Listeners() {
-    static std::vector<Listener> l;
-    return l;
-}
-int nextListener = 1;
-}  // namespace
-
-int AddSdlEventListener(SdlEventListener listener) {
-    Listeners().push_back({nextListener, std::move(listener)});
-    return nextListener++;
-}
-
-void RemoveSdlEventListener(int handle) {
-    std::erase_if(Listeners(), [handle](const Listener& l) { return l.handle == handle; });
-}
-
 namespace {
 
-// ---- key and button mapping -----------------------------------------------------------------
+// ---- key and button mapping ---------------------------------------------------------------------
 
 const std::map<SDL_Keycode, std::string>& KeyMap() {
     static const std::map<SDL_Keycode, std::string> m = [] {
@@ -126,7 +102,7 @@ int MouseButtonNumber(uint8_t sdlButton) {
     }
 }
 
-// ---- controllers ----------------------------------------------------------------------------
+// ---- controllers --------------------------------------------------------------------------------
 
 // "joystick button N" for N = index; see engine/input/README.md for the reasons of this order.
 constexpr SDL_GameControllerButton kPadButtonOrder[input::kPadButtons] = {
@@ -160,6 +136,37 @@ struct PadFrame {
     std::array<float, input::kPadAxes + 1> axes{};
 };
 
+// Whether `now` shows a deliberate use against the same pad's `before`: a button going down or an
+// axis passing half way.
+bool Used(const PadFrame& now, const PadFrame& before) {
+    for (int i = 0; i < input::kPadButtons; ++i)
+        if (now.buttons[i] && !before.buttons[i]) return true;
+    for (int a = 1; a <= input::kPadAxes; ++a)
+        if (std::fabs(now.axes[a]) >= 0.5f && std::fabs(before.axes[a]) < 0.5f) return true;
+    return false;
+}
+
+// Several pads read as one: a button is held when it is held on any, each axis reads the pad
+// pushed furthest.
+void Merge(PadFrame& into, const PadFrame& f) {
+    for (int i = 0; i < input::kPadButtons; ++i) into.buttons[i] = into.buttons[i] || f.buttons[i];
+    for (int a = 1; a <= input::kPadAxes; ++a)
+        if (std::fabs(f.axes[a]) > std::fabs(into.axes[a])) into.axes[a] = f.axes[a];
+}
+
+ControllerStyle StyleOf(SDL_GameController* c) {
+    switch (SDL_GameControllerGetType(c)) {
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5: return ControllerStyle::PlayStation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return ControllerStyle::Nintendo;
+        default: return ControllerStyle::Xbox;
+    }
+}
+
 void ReadController(SDL_GameController* c, PadFrame& f) {
     for (int i = 0; i < input::kPadButtons; ++i)
         f.buttons[i] = f.buttons[i] || SDL_GameControllerGetButton(c, kPadButtonOrder[i]);
@@ -172,9 +179,7 @@ void ReadController(SDL_GameController* c, PadFrame& f) {
     auto held = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) ? 1.0f : 0.0f; };
     own.axes[7] = held(SDL_CONTROLLER_BUTTON_DPAD_DOWN) - held(SDL_CONTROLLER_BUTTON_DPAD_UP);
     own.axes[8] = held(SDL_CONTROLLER_BUTTON_DPAD_LEFT) - held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    // Several controllers: the one pushed furthest wins each axis.
-    for (int a = 1; a <= input::kPadAxes; ++a)
-        if (std::fabs(own.axes[a]) > std::fabs(f.axes[a])) f.axes[a] = own.axes[a];
+    Merge(f, own);
 }
 
 // A joystick SDL has no controller mapping for: its own numbering, axes with a plain dead zone.
@@ -191,7 +196,7 @@ void ReadJoystick(SDL_Joystick* j, PadFrame& f) {
 
 }  // namespace
 
-// ---- module ---------------------------------------------------------------------------------
+// ---- module -------------------------------------------------------------------------------------
 
 struct InputModule::Impl {
     InputModuleDesc desc;
@@ -202,6 +207,9 @@ struct InputModule::Impl {
     std::ofstream record;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<SDL_JoystickID, SDL_Joystick*> joysticks;
+    // Each pad's own reading of the previous frame, and the pad that drives: the one last used.
+    std::map<SDL_JoystickID, PadFrame> padLast;
+    SDL_JoystickID activePad = -1;
     std::map<SDL_FingerID, int> fingers;
     PadFrame lastPad;
     bool appliedLock = false;
@@ -213,22 +221,41 @@ struct InputModule::Impl {
     }
     Vec2 WindowPoint(uint32_t windowId, float x, float y, bool normalised) const;
     void OnEvent(const SDL_Event& ev);
+    void OnKey(const SDL_KeyboardEvent& k);
+    void OnMouseButton(const SDL_MouseButtonEvent& b);
+    void OnMouseMotion(const SDL_MouseMotionEvent& m);
+    void OnMouseWheel(const SDL_MouseWheelEvent& w);
     void OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind kind);
     void OpenDevice(int index);
     void CloseDevice(SDL_JoystickID id);
     void PollPads();
+    PadFrame ReadActivePad();
+    ControllerStyle StyleOfDevice(SDL_JoystickID id) const;
     void ReleaseEverything();
     void SyncCursor();
 };
 
 Vec2 InputModule::Impl::WindowPoint(uint32_t windowId, float x, float y, bool normalised) const {
+    // Positions are in the drawable's pixels, as the UI lays out; SDL reports the mouse in window
+    // units, which differ on a high-density screen (a phone's browser: the device pixel ratio).
     int w = desc.headlessWidth, h = desc.headlessHeight;
-    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(win, &w, &h);
-    if (normalised) {
-        x *= static_cast<float>(w);
-        y *= static_cast<float>(h);
+    int dw = w, dh = h;
+    if (SDL_Window* win = SDL_GetWindowFromID(windowId)) {
+        SDL_GetWindowSize(win, &w, &h);
+        SDL_GL_GetDrawableSize(win, &dw, &dh);
+        if (dw <= 0 || dh <= 0 || w <= 0 || h <= 0) {
+            dw = w;
+            dh = h;
+        }
     }
-    return Vec2(x, static_cast<float>(h) - y);
+    if (normalised) {
+        x *= static_cast<float>(dw);
+        y *= static_cast<float>(dh);
+    } else if (w > 0 && h > 0) {
+        x *= static_cast<float>(dw) / static_cast<float>(w);
+        y *= static_cast<float>(dh) / static_cast<float>(h);
+    }
+    return Vec2(x, static_cast<float>(dh) - y);
 }
 
 void InputModule::Impl::OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind kind) {
@@ -248,49 +275,62 @@ void InputModule::Impl::OnFinger(const SDL_TouchFingerEvent& f, InputEvent::Kind
     Push(e);
 }
 
+// The stages of one SDL event, by device. SDL's own copies of touches as mouse events are dropped:
+// touches arrive as touches.
+
+void InputModule::Impl::OnKey(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    auto it = KeyMap().find(k.keysym.sym);
+    if (it == KeyMap().end()) return;
+    InputEvent e;
+    e.kind = k.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    e.name = it->second;
+    Push(e);
+}
+
+void InputModule::Impl::OnMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = b.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+    e.button = MouseButtonNumber(b.button);
+    e.position = WindowPoint(b.windowID, float(b.x), float(b.y), false);
+    if (e.button >= 0) Push(e);
+}
+
+// Relative motion always (a locked cursor reports only that), the position while the cursor is free.
+void InputModule::Impl::OnMouseMotion(const SDL_MouseMotionEvent& m) {
+    if (m.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseMotion;
+    e.delta = Vec2(float(m.xrel), float(-m.yrel));
+    Push(e);
+    if (SDL_GetRelativeMouseMode()) return;
+    InputEvent p;
+    p.kind = InputEvent::Kind::MouseMove;
+    p.position = WindowPoint(m.windowID, float(m.x), float(m.y), false);
+    Push(p);
+}
+
+void InputModule::Impl::OnMouseWheel(const SDL_MouseWheelEvent& w) {
+    if (w.which == SDL_TOUCH_MOUSEID) return;
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseWheel;
+    e.delta = Vec2(w.preciseX, w.preciseY);
+    Push(e);
+}
+
 void InputModule::Impl::OnEvent(const SDL_Event& ev) {
     using K = InputEvent::Kind;
-    InputEvent e;
     switch (ev.type) {
         case SDL_QUIT:
             if (World* w = World::Current()) w->Quit();
             return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (ev.key.repeat) return;
-            auto it = KeyMap().find(ev.key.keysym.sym);
-            if (it == KeyMap().end()) return;
-            e.kind = ev.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
-            e.name = it->second;
-            Push(e);
-            return;
-        }
+        case SDL_KEYUP: OnKey(ev.key); return;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID) return;  // touches are handled as touches
-            e.kind = ev.type == SDL_MOUSEBUTTONDOWN ? K::MouseDown : K::MouseUp;
-            e.button = MouseButtonNumber(ev.button.button);
-            e.position = WindowPoint(ev.button.windowID, float(ev.button.x), float(ev.button.y), false);
-            if (e.button >= 0) Push(e);
-            return;
-        case SDL_MOUSEMOTION: {
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
-            e.kind = K::MouseMotion;
-            e.delta = Vec2(float(ev.motion.xrel), float(-ev.motion.yrel));
-            Push(e);
-            if (SDL_GetRelativeMouseMode()) return;
-            InputEvent m;
-            m.kind = K::MouseMove;
-            m.position = WindowPoint(ev.motion.windowID, float(ev.motion.x), float(ev.motion.y), false);
-            Push(m);
-            return;
-        }
-        case SDL_MOUSEWHEEL:
-            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
-            e.kind = K::MouseWheel;
-            e.delta = Vec2(ev.wheel.preciseX, ev.wheel.preciseY);
-            Push(e);
-            return;
+        case SDL_MOUSEBUTTONUP: OnMouseButton(ev.button); return;
+        case SDL_MOUSEMOTION: OnMouseMotion(ev.motion); return;
+        case SDL_MOUSEWHEEL: OnMouseWheel(ev.wheel); return;
         case SDL_FINGERDOWN: OnFinger(ev.tfinger, K::TouchDown); return;
         case SDL_FINGERMOTION: OnFinger(ev.tfinger, K::TouchMove); return;
         case SDL_FINGERUP: OnFinger(ev.tfinger, K::TouchUp); return;
@@ -328,13 +368,35 @@ void InputModule::Impl::CloseDevice(SDL_JoystickID id) {
     input::Get().controllers = static_cast<int>(controllers.size() + joysticks.size());
 }
 
+ControllerStyle InputModule::Impl::StyleOfDevice(SDL_JoystickID id) const {
+    if (auto it = controllers.find(id); it != controllers.end()) return StyleOf(it->second);
+    return joysticks.count(id) ? ControllerStyle::Unmapped : ControllerStyle::Xbox;
+}
+
+// With two pads connected the one last used drives alone, so a second pad resting on the sofa
+// neither holds buttons nor steers; until one is used they read as one.
+PadFrame InputModule::Impl::ReadActivePad() {
+    std::map<SDL_JoystickID, PadFrame> frames;
+    for (const auto& [id, c] : controllers) ReadController(c, frames[id]);
+    for (const auto& [id, j] : joysticks) ReadJoystick(j, frames[id]);
+    if (!frames.count(activePad)) activePad = -1;
+    // A pad's first reading is where it rests, not a use (some joysticks rest a trigger at -1).
+    for (const auto& [id, f] : frames)
+        if (auto last = padLast.find(id); id != activePad && last != padLast.end() && Used(f, last->second))
+            activePad = id;
+    padLast = frames;
+    input::Get().padStyle = StyleOfDevice(activePad >= 0 ? activePad : frames.empty() ? -1 : frames.begin()->first);
+    if (activePad >= 0) return frames[activePad];
+    PadFrame merged;
+    for (const auto& [id, f] : frames) Merge(merged, f);
+    return merged;
+}
+
 // Controllers are read as a whole each frame; changes become events, so an unplugged
 // controller releases what it held and a recording sees controller input like any other.
 void InputModule::Impl::PollPads() {
     if (!sdlInput || Replaying()) return;
-    PadFrame now;
-    for (const auto& [id, c] : controllers) ReadController(c, now);
-    for (const auto& [id, j] : joysticks) ReadJoystick(j, now);
+    const PadFrame now = ReadActivePad();
     for (int i = 0; i < input::kPadButtons; ++i) {
         if (now.buttons[i] == lastPad.buttons[i]) continue;
         InputEvent e;
@@ -413,6 +475,9 @@ bool InputModule::Start(std::string& error) {
     if (m.desc.devices && !m.Replaying()) {
         // Touches arrive as touches; SDL's mouse copies of them are dropped in OnEvent.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Buttons by their place, not their print: a Nintendo pad's east button is "joystick
+        // button 0" like every other pad's (ControlName gives its print, "A").
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) m.sdlInput = true;
         else log::Warn(std::string("input: no controller support: ") + SDL_GetError());
     }
@@ -427,10 +492,7 @@ void InputModule::BeginFrame() {
     Impl& m = *impl_;
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            for (const Listener& l : std::vector<Listener>(Listeners())) l.fn(ev);
-            m.OnEvent(ev);
-        }
+        while (SDL_PollEvent(&ev)) m.OnEvent(ev);
     }
     m.PollPads();
     const double now = Now();

@@ -46,6 +46,7 @@ struct State {
     CursorLockMode lock = CursorLockMode::None;
     bool cursorVisible = true;
     int controllers = 0;
+    ControllerStyle padStyle = ControllerStyle::Xbox;
     bool anyDown = false;
     std::deque<InputEvent> queue;  // waiting for the next sampling, in arrival order
     std::set<std::string> warned;

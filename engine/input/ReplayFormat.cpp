@@ -13,13 +13,16 @@ using K = InputEvent::Kind;
 
 // Longest line accepted; a recording never comes near it.
 constexpr size_t kMaxLine = 512;
+// Latest event time accepted, in seconds (over 30 years): later times could not be written back.
+constexpr double kMaxTime = 1e9;
 
 bool ReadNumber(std::istringstream& in, double& v) {
     std::string word;
     if (!(in >> word)) return false;
     char* end = nullptr;
     v = std::strtod(word.c_str(), &end);
-    return end && *end == 0 && !word.empty() && std::isfinite(v);
+    // The whole word: a number followed by a NUL byte and more is not a number.
+    return end == word.c_str() + word.size() && !word.empty() && std::isfinite(v);
 }
 
 bool ReadFloat(std::istringstream& in, float& v) {
@@ -140,7 +143,8 @@ bool ParseReplayLine(const std::string& line, InputEvent& e, std::string& error)
     if (line.size() > kMaxLine) return error = "line too long", false;
     std::istringstream in(line);
     double t;
-    if (!ReadNumber(in, t) || t < 0) return error = "expected a time in seconds first", false;
+    if (!ReadNumber(in, t) || t < 0 || t > kMaxTime)
+        return error = "expected a time in seconds (0 to 1000000000) first", false;
     e = InputEvent{};
     e.time = t;
     std::string device, action;

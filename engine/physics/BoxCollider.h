@@ -12,7 +12,7 @@ class BoxCollider : public Collider {
 
     static void Describe(TypeBuilder<BoxCollider>& t) {
         DescribeCommon(t);
-        t.Field("size", &BoxCollider::size);
+        t.Field("size", &BoxCollider::size, FieldRange{0, 1e5});
     }
 };
 

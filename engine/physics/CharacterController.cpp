@@ -3,6 +3,8 @@
 // steeper than the limit count as walls), down (the fall part plus the step height taken up, so
 // the capsule settles on a step or on the ground it walked over). A short probe below decides
 // whether it stands on ground.
+//
+// Sections: the component · the sweeps
 #include "engine/physics/CharacterController.h"
 
 #include <algorithm>
@@ -14,10 +16,12 @@
 
 namespace kal {
 
+// ---- the component ------------------------------------------------------------------------------
+
 void CharacterController::Describe(TypeBuilder<CharacterController>& t) {
     t.Field<Vec3>("center", &CharacterController::center)
-        .Field("height", &CharacterController::height)
-        .Field("radius", &CharacterController::radius)
+        .Field("height", &CharacterController::height, FieldRange{0.01, 1000})
+        .Field("radius", &CharacterController::radius, FieldRange{0.01, 100})
         .Field("stepOffset", &CharacterController::stepOffset)
         .Field("slopeLimit", &CharacterController::slopeLimit)
         .Field("skinWidth", &CharacterController::skinWidth);
@@ -45,7 +49,7 @@ int CharacterController::Move(const Vec3& displacement) {
     return flags_;
 }
 
-// ---- the sweeps -------------------------------------------------------------------------------
+// ---- the sweeps ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -116,7 +120,7 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
 class Mover {
 public:
     Mover(PhysicsWorldImpl& impl, CharacterController& cc, ColliderState& cs)
-        : impl_(impl), cc_(cc), cs_(cs), shape_(static_cast<btConvexShape*>(cs.shape.get())) {
+        : impl_(impl), cs_(cs), shape_(static_cast<btConvexShape*>(cs.shape.get())) {
         skin_ = std::clamp(cc.skinWidth, 0.001f, 0.2f);
         minGroundY_ = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::kDeg2Rad) - 1e-4f;
     }
@@ -248,7 +252,6 @@ public:
 
 private:
     PhysicsWorldImpl& impl_;
-    CharacterController& cc_;
     ColliderState& cs_;
     btConvexShape* shape_;
     float skin_;

@@ -61,9 +61,6 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                  const RaycastOptions& options = {});
 
-    Vec3 Gravity() const;
-    void SetGravity(const Vec3& g);
-
     // The service of the current world, or null.
     static PhysicsWorld* Current();
 

@@ -112,6 +112,8 @@ struct WheelState {
     bool castValid = false;
     uint64_t castVersion = 0;
     float spinDegrees = 0;
+    // The brake torque of the last step: letting go of the brake wakes a body at rest.
+    float lastBrakeTorque = 0;
     float rpm = 0;
     size_t index = 0;
 };
@@ -235,5 +237,12 @@ struct PhysicsWorldImpl {
 // enabled and active.
 bool ColliderUsable(const Collider* c);
 bool IsSolidCollisionObject(const btCollisionObject* obj);
+// The exact hit of the segment from..to on a static collider's own box (Bullet's convex ray
+// test loses precision with the size of the box: a few centimetres on a street-sized slab, and
+// rays that miss it). False when `obj` is not a box collider of its own; else `hit` tells whether
+// the segment enters the box (a segment starting inside does not), at `fraction` of its length
+// with the face's outward `normal`.
+bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
+                   btVector3& normal);
 
 }  // namespace kal

@@ -1,9 +1,6 @@
 // Ray casts and trigger events.
 //
-// Sections:
-//   1. which collider a Bullet hit belongs to
-//   2. ray casts
-//   3. trigger overlaps and their enter / exit events
+// Sections: hit ownership · ray casts · triggers
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -14,7 +11,7 @@
 
 namespace kal {
 
-// ---- 1. hit ownership ------------------------------------------------------------------------
+// ---- hit ownership ------------------------------------------------------------------------------
 
 Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCollisionShape* childShape,
                                        int childIndex) const {
@@ -30,7 +27,39 @@ Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCol
 
 bool IsSolidCollisionObject(const btCollisionObject* obj) { return obj->hasContactResponse(); }
 
-// ---- 2. ray casts --------------------------------------------------------------------------------
+bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
+                   btVector3& normal) {
+    hit = false;
+    if (!obj || obj->getUserIndex() != kKindCollider) return false;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+    // The margin lies inside the box: these are its full half extents.
+    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btTransform& t = obj->getWorldTransform();
+    const btVector3 a = t.invXform(from), b = t.invXform(to), d = b - a;
+    double enter = -1e30, exit = 1e30;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double h = half[i], f = a[i], di = d[i];
+        if (std::fabs(di) < 1e-12) {
+            if (f < -h || f > h) return true;
+            continue;
+        }
+        double t1 = (-h - f) / di, t2 = (h - f) / di;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > enter) enter = t1, axis = i;
+        exit = std::min(exit, t2);
+    }
+    if (axis < 0 || enter < 0 || enter > exit || enter > 1) return true;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    hit = true;
+    fraction = static_cast<float>(enter);
+    normal = t.getBasis() * n;
+    return true;
+}
+
+// ---- ray casts ----------------------------------------------------------------------------------
 
 namespace {
 
@@ -40,10 +69,30 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     Collider* collider = nullptr;
     btVector3 normal{0, 0, 0};
 
+    btVector3 from, to;
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!options->hitTriggers && !obj->hasContactResponse() && obj->getUserIndex() == kKindCollider) return false;
-        return true;
+        // Boxes of their own are hit exactly here, and not by Bullet.
+        bool hit = false;
+        float fraction = 1;
+        btVector3 n;
+        if (!RayOntoOwnBox(obj, from, to, hit, fraction, n)) return true;
+        if (hit) const_cast<ClosestRay*>(this)->Take(obj, fraction, n);
+        return false;
+    }
+
+    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
+        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+        if (!ColliderUsable(c) || c == options->ignoreCollider) return;
+        if (!options->hitTriggers && c->isTrigger) return;
+        if (options->ignoreBody && c->AttachedRigidbody() == options->ignoreBody) return;
+        if (fraction >= m_closestHitFraction) return;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
+        collider = c;
+        normal = n;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -75,6 +124,8 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDis
     ClosestRay cb;
     cb.impl = this;
     cb.options = &options;
+    cb.from = from;
+    cb.to = to;
     dynamics.rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.collider = cb.collider;
@@ -85,7 +136,7 @@ bool PhysicsWorldImpl::Raycast(const Vec3& origin, const Vec3& dir, float maxDis
     return true;
 }
 
-// ---- 3. triggers ---------------------------------------------------------------------------------
+// ---- triggers -----------------------------------------------------------------------------------
 
 namespace {
 
@@ -212,7 +263,12 @@ void PhysicsWorldImpl::FindOverlaps(std::set<TriggerPair>& out) {
         cb.triggerBody = cs->body;
         cb.triggerMoves = IsMover(cs->owner);
         cb.out = &out;
+        // Bullet's narrow phase skips two sleeping objects, and a static trigger sleeps for good:
+        // it wakes for its own query, or a body that falls asleep inside would seem to leave.
+        const int rest = cs->object->getActivationState();
+        cs->object->forceActivationState(ACTIVE_TAG);
         dynamics.contactTest(cs->object.get(), cb);
+        cs->object->forceActivationState(rest);
     }
 }
 

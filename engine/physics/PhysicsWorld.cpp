@@ -1,11 +1,6 @@
 // The physics world: registration of components, shapes, the two-way pose sync and the step.
 //
-// Sections:
-//   1. module and service
-//   2. registration (OnEnable / OnDisable of the components)
-//   3. shapes and placement
-//   4. taking in poses and fields changed by code
-//   5. the step: drag and locks, write-back
+// Sections: module and service · registration · shapes and placement · taking in changes made by code · the step
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +15,7 @@
 
 namespace kal {
 
-// ---- 1. module and service -------------------------------------------------------------------
+// ---- module and service -------------------------------------------------------------------------
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
     dynamics.impl = this;
@@ -46,14 +41,6 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() {
     World* w = World::Current();
     return w ? w->GetService<PhysicsWorld>() : nullptr;
-}
-
-Vec3 PhysicsWorld::Gravity() const { return FromBt(impl_->dynamics.getGravity()); }
-
-void PhysicsWorld::SetGravity(const Vec3& g) {
-    impl_->dynamics.setGravity(ToBt(g));
-    for (auto& b : impl_->bodies)
-        if (b->owner->useGravity && !b->owner->isKinematic) b->body->setGravity(ToBt(g));
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -92,7 +79,7 @@ bool ColliderUsable(const Collider* c) {
     return c && c->IsAlive() && c->gameObject && c->gameObject->IsAlive() && c->IsActiveAndEnabled();
 }
 
-// ---- 2. registration -------------------------------------------------------------------------
+// ---- registration -------------------------------------------------------------------------------
 
 template <class S>
 static void EraseState(std::vector<std::unique_ptr<S>>& list, S* s) {
@@ -283,7 +270,7 @@ BodyState* PhysicsWorldImpl::FindBodyFor(const WheelCollider* w) const {
     return nullptr;
 }
 
-// ---- 3. shapes and placement ----------------------------------------------------------------
+// ---- shapes and placement -----------------------------------------------------------------------
 
 static Vec3 AbsVec(const Vec3& v) { return Vec3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
@@ -557,7 +544,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
     cs.version = version;
 }
 
-// ---- 4. taking in changes made by code --------------------------------------------------------
+// ---- taking in changes made by code -------------------------------------------------------------
 
 btTransform PhysicsWorldImpl::BodyTransformFor(const BodyState& bs, const Vec3& pos, const Quat& rot) const {
     return ToBt(pos + rot * bs.com, rot);
@@ -709,7 +696,7 @@ void PhysicsWorldImpl::SyncFromTransforms() {
     }
 }
 
-// ---- 5. the step --------------------------------------------------------------------------------
+// ---- the step -----------------------------------------------------------------------------------
 
 void KalDynamicsWorld::integrateTransforms(btScalar timeStep) {
     if (impl) impl->ApplyDragAndLocks(timeStep);

@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsInternal.h"
 
@@ -20,8 +22,20 @@ bool ParseRigidbodyConstraints(const std::string& text, RigidbodyConstraints& ou
     return false;
 }
 
+std::string FieldCodec<RigidbodyConstraints>::Read(const Json& v, RigidbodyConstraints& out, FieldContext&) {
+    if (!v.is_string() || !ParseRigidbodyConstraints(v.get<std::string>(), out))
+        return "expected \"None\", \"FreezeRotationZ\", \"FreezeRotation\" or \"FreezeAll\"";
+    return {};
+}
+
+std::string FieldCodec<CenterOfMassSetting>::Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx) {
+    std::string e = FieldCodec<Vec3>::Read(v, out.value, ctx);
+    if (e.empty()) out.given = true;
+    return e;
+}
+
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Field("mass", &Rigidbody::mass)
+    t.Field("mass", &Rigidbody::mass, FieldRange{0.001, 1e6})
         .Field("drag", &Rigidbody::drag)
         .Field("angularDrag", &Rigidbody::angularDrag)
         .Field("useGravity", &Rigidbody::useGravity)
@@ -45,13 +59,6 @@ void Rigidbody::SetCenterOfMass(const Vec3& local) {
     if (state) state->shapeDirty = true;
 }
 
-void Rigidbody::ResetCenterOfMass() {
-    centerOfMass_.given = false;
-    if (state) state->shapeDirty = true;
-}
-
-Vec3 Rigidbody::WorldCenterOfMass() const { return transform->TransformPoint(CenterOfMass()); }
-
 Vec3 Rigidbody::Velocity() const { return state ? FromBt(state->body->getLinearVelocity()) : pendingVelocity_; }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
@@ -70,12 +77,6 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
     if (!state || isKinematic) return;
     state->body->setAngularVelocity(ToBt(w) * state->body->getAngularFactor());
     state->body->activate(true);
-}
-
-Vec3 Rigidbody::GetPointVelocity(const Vec3& worldPoint) const {
-    if (!state) return pendingVelocity_;
-    const btRigidBody& b = *state->body;
-    return FromBt(b.getVelocityInLocalPoint(ToBt(worldPoint) - b.getCenterOfMassPosition()));
 }
 
 namespace {
@@ -97,17 +98,6 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     if (!state || isKinematic) return;
     state->body->applyCentralImpulse(ToImpulse(*state->body, force, mode));
     state->body->activate(true);
-}
-
-void Rigidbody::AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
-    if (!state || isKinematic) return;
-    btRigidBody& b = *state->body;
-    b.applyImpulse(ToImpulse(b, force, mode), ToBt(worldPoint) - b.getCenterOfMassPosition());
-    b.activate(true);
-}
-
-void Rigidbody::AddRelativeForce(const Vec3& localForce, ForceMode mode) {
-    AddForce(transform->TransformDirection(localForce), mode);
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
@@ -136,20 +126,6 @@ void Rigidbody::MovePosition(const Vec3& position) {
     state->hasMoveTarget = true;
 }
 
-void Rigidbody::MoveRotation(const Quat& rotation) {
-    if (!state) {
-        transform->SetRotation(rotation);
-        return;
-    }
-    if (!state->hasMoveTarget) state->movePosition = transform->Position();
-    state->moveRotation = glm::normalize(rotation);
-    state->hasMoveTarget = true;
-}
-
 bool Rigidbody::IsSleeping() const { return state && !state->body->isActive(); }
-
-void Rigidbody::WakeUp() {
-    if (state) state->body->activate(true);
-}
 
 }  // namespace kal

@@ -52,25 +52,19 @@ class Rigidbody : public Component {
     // when there are none).
     Vec3 CenterOfMass() const;
     void SetCenterOfMass(const Vec3& local);
-    void ResetCenterOfMass();
-    Vec3 WorldCenterOfMass() const;
 
     Vec3 Velocity() const;
     void SetVelocity(const Vec3& v);
     Vec3 AngularVelocity() const;
     void SetAngularVelocity(const Vec3& w);
-    Vec3 GetPointVelocity(const Vec3& worldPoint) const;
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
-    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
-    void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
     // Kinematic: moves there during the next step, carrying what it pushes. Dynamic: teleports.
     void MovePosition(const Vec3& position);
-    void MoveRotation(const Quat& rotation);
 
+    // At rest and left out of the step until something touches or moves it.
     bool IsSleeping() const;
-    void WakeUp();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -93,24 +87,14 @@ bool ParseRigidbodyConstraints(const std::string& text, RigidbodyConstraints& ou
 template <>
 struct FieldCodec<RigidbodyConstraints> {
     static const char* Name() { return "rigidbody constraints"; }
-    static std::string Read(const Json& v, RigidbodyConstraints& out, FieldContext&) {
-        if (!v.is_string() || !ParseRigidbodyConstraints(v.get<std::string>(), out))
-            return "expected \"None\", \"FreezeRotationZ\", \"FreezeRotation\" or \"FreezeAll\"";
-        return {};
-    }
-    static Json Write(RigidbodyConstraints v) { return ToString(v); }
+    static std::string Read(const Json& v, RigidbodyConstraints& out, FieldContext&);
 };
 
 // Scene data gives a centre of mass as a vector3; giving one turns the automatic centre off.
 template <>
 struct FieldCodec<CenterOfMassSetting> {
     static const char* Name() { return "vector3"; }
-    static std::string Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx) {
-        std::string e = FieldCodec<Vec3>::Read(v, out.value, ctx);
-        if (e.empty()) out.given = true;
-        return e;
-    }
-    static Json Write(const CenterOfMassSetting& v) { return v.given ? FieldCodec<Vec3>::Write(v.value) : Json(); }
+    static std::string Read(const Json& v, CenterOfMassSetting& out, FieldContext& ctx);
 };
 
 }  // namespace kal

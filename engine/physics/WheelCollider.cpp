@@ -1,10 +1,13 @@
 // Raycast wheels: suspension, drive, brake and tyre friction as impulses on the body before the
 // step, solved a few rounds so that several wheels share the work (a braked car holds on a slope
 // without creeping; four wheels together stop sideways sliding without overshooting).
+//
+// Sections: component · the wheel model
 #include "engine/physics/WheelCollider.h"
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -13,7 +16,7 @@
 
 namespace kal {
 
-// ---- component ------------------------------------------------------------------------------
+// ---- component ----------------------------------------------------------------------------------
 
 float WheelFrictionCurve::Evaluate(float slip) const {
     const float s = std::fabs(slip);
@@ -37,23 +40,14 @@ std::string FieldCodec<WheelFrictionCurve>::Read(const Json& v, WheelFrictionCur
                       : key == "stiffness"      ? &c.stiffness
                                                 : nullptr;
         if (!slot) return "unknown member \"" + key + "\"";
-        if (!value.is_number()) return "\"" + key + "\": expected a number";
-        *slot = value.get<float>();
+        if (!ReadFiniteFloat(value, *slot)) return "\"" + key + "\": expected a number within 3.4e38 either way";
     }
     out = c;
     return {};
 }
 
-Json FieldCodec<WheelFrictionCurve>::Write(const WheelFrictionCurve& v) {
-    return Json{{"extremumSlip", v.extremumSlip},
-                {"extremumValue", v.extremumValue},
-                {"asymptoteSlip", v.asymptoteSlip},
-                {"asymptoteValue", v.asymptoteValue},
-                {"stiffness", v.stiffness}};
-}
-
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
-    t.Field("radius", &WheelCollider::radius)
+    t.Field("radius", &WheelCollider::radius, FieldRange{0.01, 100})
         .Field("suspensionDistance", &WheelCollider::suspensionDistance)
         .Field("center", &WheelCollider::center)
         .Field("spring", &WheelCollider::spring)
@@ -62,6 +56,7 @@ void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
         .Field("motorTorque", &WheelCollider::motorTorque)
         .Field("brakeTorque", &WheelCollider::brakeTorque)
         .Field("steerAngle", &WheelCollider::steerAngle)
+        .Field("rollingResistance", &WheelCollider::rollingResistance)
         .Field("forwardFriction", &WheelCollider::forwardFriction)
         .Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
 }
@@ -101,7 +96,7 @@ float WheelCollider::Rpm() const { return state ? state->rpm : 0.0f; }
 
 Rigidbody* WheelCollider::AttachedRigidbody() const { return state && state->body ? state->body->owner : nullptr; }
 
-// ---- the wheel model ------------------------------------------------------------------------
+// ---- the wheel model ----------------------------------------------------------------------------
 
 namespace {
 
@@ -113,7 +108,23 @@ struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
         : ClosestRayResultCallback(a, b), ignore(ig), impl(i) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return obj != ignore && obj->hasContactResponse();
+        if (obj == ignore || !obj->hasContactResponse()) return false;
+        // Boxes of their own (the ground, kerbs, the city's blocks) are hit exactly here.
+        bool hit = false;
+        float fraction = 1;
+        btVector3 n;
+        if (!RayOntoOwnBox(obj, m_rayFromWorld, m_rayToWorld, hit, fraction, n)) return true;
+        if (hit) const_cast<RayIgnoringBody*>(this)->Take(obj, fraction, n);
+        return false;
+    }
+    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
+        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+        if (!ColliderUsable(c) || fraction >= m_closestHitFraction) return;
+        collider = c;
+        m_closestHitFraction = fraction;
+        m_collisionObject = obj;
+        m_hitNormalWorld = n;
+        m_hitPointWorld.setInterpolate3(m_rayFromWorld, m_rayToWorld, fraction);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -150,8 +161,135 @@ struct Contact {
     float normalImpulse = 0;  // N·s this step
     float sideLimit = 0;      // N·s per step
     float brakeLimit = 0;     // N·s per step, 0 when not braking
+    float rollLimit = 0;      // N·s per step of rolling resistance
     float sideImpulse = 0, brakeImpulse = 0;
 };
+
+// The stages of one step of a body's wheels, in order.
+
+// False when the body sleeps and no wheel drives it: the wheels must not pile impulses onto a
+// velocity that is not being integrated. A driving wheel, or a brake let off, wakes it.
+bool AwakeOrDriven(BodyState& bs) {
+    btRigidBody* body = bs.body.get();
+    bool awake = body->isActive();
+    if (!awake) {
+        for (WheelState* ws : bs.wheels)
+            awake = awake || ws->owner->motorTorque != 0 || ws->owner->brakeTorque < ws->lastBrakeTorque;
+        if (awake) body->activate(true);
+    }
+    for (WheelState* ws : bs.wheels) ws->lastBrakeTorque = ws->owner->brakeTorque;
+    return awake;
+}
+
+// One contact per grounded wheel, with the spring force its UpdateWheel found.
+std::vector<Contact> GroundContacts(const BodyState& bs, const btVector3& com) {
+    std::vector<Contact> contacts;
+    for (WheelState* ws : bs.wheels) {
+        if (!ws->grounded) continue;
+        WheelCollider* wc = ws->owner;
+        Contact c;
+        c.ws = ws;
+        c.rHit = ToBt(ws->hitPoint) - com;
+        // Tyre forces act at the contact raised most of the way to the centre of mass' height:
+        // at ground level they would rock the body from wheel to wheel (roll and pitch).
+        const btVector3 up = ToBt(wc->transform->Up());
+        c.r = c.rHit - up * (c.rHit.dot(up) * (1.0f - kTyreRollInfluence));
+        c.n = ToBt(ws->hitNormal);
+        c.fwd = ToBt(ws->forwardDir);
+        c.side = ToBt(ws->sidewaysDir);
+        c.springForce = ws->load;
+        c.damper = std::max(wc->damper, 0.0f);
+        contacts.push_back(c);
+    }
+    return contacts;
+}
+
+// Suspension with an implicit damper: stable for any damper and body size.
+void SolveSuspension(BodyVelocity& bv, std::vector<Contact>& contacts, float dt) {
+    for (int iter = 0; iter < 8; ++iter) {
+        for (Contact& c : contacts) {
+            const float k = bv.InverseMass(c.rHit, c.n);
+            const float vUp = bv.PointVelocity(c.rHit).dot(c.n);
+            const float delta = (dt * (c.springForce - c.damper * vUp) - c.normalImpulse) / (1 + c.damper * dt * k);
+            const float next = std::max(c.normalImpulse + delta, 0.0f);
+            bv.Apply(c.n * (next - c.normalImpulse), c.rHit);
+            c.normalImpulse = next;
+        }
+    }
+}
+
+// Applies the suspension, then the drive limited by grip; sets the brake and sideways limits
+// and the slips the grip stage works with.
+void ApplyLoadAndDrive(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>& contacts, float dt) {
+    for (Contact& c : contacts) {
+        WheelState* ws = c.ws;
+        WheelCollider* wc = ws->owner;
+        body->applyImpulse(c.n * c.normalImpulse, c.rHit);
+        ws->load = c.normalImpulse / dt;
+        const float radius = std::max(wc->radius, 0.01f);
+        const float grip = wc->forwardFriction.extremumValue * std::max(wc->forwardFriction.stiffness, 0.0f);
+        const float maxLong = grip * ws->load;
+        const float drive = std::clamp(wc->motorTorque / radius, -maxLong, maxLong);
+        if (drive != 0) {
+            const btVector3 jd = c.fwd * (drive * dt);
+            body->applyImpulse(jd, c.r);
+            bv.Apply(jd, c.r);
+            body->activate(true);
+        }
+        c.brakeLimit = std::min(std::max(wc->brakeTorque, 0.0f) / radius, maxLong) * dt;
+        c.rollLimit = std::max(wc->rollingResistance, 0.0f) * ws->load * dt;
+        const btVector3 pv = bv.PointVelocity(c.r);
+        const float vLong = pv.dot(c.fwd), vLat = pv.dot(c.side);
+        const float speed = std::max(std::sqrt(vLong * vLong + vLat * vLat), 1.0f);
+        ws->sidewaysSlip = vLat / speed;
+        ws->forwardSlip = c.brakeLimit > 0 ? vLong / speed : 0.0f;
+        c.sideLimit = wc->sidewaysFriction.Evaluate(ws->sidewaysSlip) * ws->load * dt;
+    }
+}
+
+// Sideways grip, brakes and rolling resistance, solved together over all contacts, then applied
+// to the body.
+void SolveGrip(btRigidBody* body, BodyVelocity& bv, std::vector<Contact>& contacts) {
+    for (int iter = 0; iter < 6; ++iter) {
+        for (Contact& c : contacts) {
+            {
+                const float vLat = bv.PointVelocity(c.r).dot(c.side);
+                const float k = bv.InverseMass(c.r, c.side);
+                const float old = c.sideImpulse;
+                c.sideImpulse = std::clamp(old - vLat / k, -c.sideLimit, c.sideLimit);
+                bv.Apply(c.side * (c.sideImpulse - old), c.r);
+            }
+            if (c.brakeLimit + c.rollLimit > 0) {
+                const float vLong = bv.PointVelocity(c.r).dot(c.fwd);
+                const float k = bv.InverseMass(c.r, c.fwd);
+                const float old = c.brakeImpulse;
+                const float limit = c.brakeLimit + c.rollLimit;
+                c.brakeImpulse = std::clamp(old - vLong / k, -limit, limit);
+                bv.Apply(c.fwd * (c.brakeImpulse - old), c.r);
+            }
+        }
+    }
+    for (const Contact& c : contacts) body->applyImpulse(c.side * c.sideImpulse + c.fwd * c.brakeImpulse, c.r);
+}
+
+// Spin follows the ground speed at the contact; a wheel in the air slows down.
+void SpinWheels(const BodyState& bs, const btVector3& com, float dt) {
+    const btRigidBody* body = bs.body.get();
+    for (WheelState* ws : bs.wheels) {
+        WheelCollider* wc = ws->owner;
+        const float radius = std::max(wc->radius, 0.01f);
+        float vLong = 0;
+        if (ws->grounded) {
+            const btVector3 r = ToBt(ws->hitPoint) - com;
+            vLong = (body->getLinearVelocity() + body->getAngularVelocity().cross(r)).dot(ToBt(ws->forwardDir));
+            if (wc->brakeTorque > 0 && std::fabs(vLong) < 0.05f) vLong = 0;
+            ws->rpm = vLong / radius * 60.0f / (2 * math::kPi);
+        } else {
+            ws->rpm *= 0.98f;
+        }
+        ws->spinDegrees = std::fmod(ws->spinDegrees + ws->rpm * 6.0f * dt, 360.0f);
+    }
+}
 
 }  // namespace
 
@@ -160,109 +298,16 @@ void PhysicsWorldImpl::UpdateWheels(float dt) {
     // Tyre forces per body, solved together.
     for (auto& bsPtr : bodies) {
         BodyState& bs = *bsPtr;
-        if (bs.wheels.empty() || bs.owner->isKinematic) continue;
+        if (bs.wheels.empty() || bs.owner->isKinematic || !AwakeOrDriven(bs)) continue;
         btRigidBody* body = bs.body.get();
-        if (!body->isActive()) {
-            // A body at rest sleeps until a wheel drives it (or something else wakes it); the
-            // wheels must not pile impulses onto a velocity that is not being integrated.
-            bool driven = false;
-            for (WheelState* ws : bs.wheels) driven = driven || ws->owner->motorTorque != 0;
-            if (!driven) continue;
-            body->activate(true);
-        }
         BodyVelocity bv{body, body->getLinearVelocity(), body->getAngularVelocity()};
         if (bs.owner->useGravity) bv.v += body->getGravity() * body->getLinearFactor() * dt;
         const btVector3 com = body->getCenterOfMassPosition();
-        std::vector<Contact> contacts;
-        for (WheelState* ws : bs.wheels) {
-            if (!ws->grounded) continue;
-            WheelCollider* wc = ws->owner;
-            Contact c;
-            c.ws = ws;
-            c.rHit = ToBt(ws->hitPoint) - com;
-            // Tyre forces act at the contact raised most of the way to the centre of mass' height:
-            // at ground level they would rock the body from wheel to wheel (roll and pitch).
-            const btVector3 up = ToBt(wc->transform->Up());
-            c.r = c.rHit - up * (c.rHit.dot(up) * (1.0f - kTyreRollInfluence));
-            c.n = ToBt(ws->hitNormal);
-            c.fwd = ToBt(ws->forwardDir);
-            c.side = ToBt(ws->sidewaysDir);
-            c.springForce = ws->load;
-            c.damper = std::max(wc->damper, 0.0f);
-            contacts.push_back(c);
-        }
-        // Suspension with an implicit damper: stable for any damper and body size.
-        for (int iter = 0; iter < 8; ++iter) {
-            for (Contact& c : contacts) {
-                const float k = bv.InverseMass(c.rHit, c.n);
-                const float vUp = bv.PointVelocity(c.rHit).dot(c.n);
-                const float delta = (dt * (c.springForce - c.damper * vUp) - c.normalImpulse) / (1 + c.damper * dt * k);
-                const float next = std::max(c.normalImpulse + delta, 0.0f);
-                bv.Apply(c.n * (next - c.normalImpulse), c.rHit);
-                c.normalImpulse = next;
-            }
-        }
-        for (Contact& c : contacts) {
-            WheelState* ws = c.ws;
-            WheelCollider* wc = ws->owner;
-            body->applyImpulse(c.n * c.normalImpulse, c.rHit);
-            ws->load = c.normalImpulse / dt;
-            // Drive, limited by grip.
-            const float radius = std::max(wc->radius, 0.01f);
-            const float grip = wc->forwardFriction.extremumValue * std::max(wc->forwardFriction.stiffness, 0.0f);
-            const float maxLong = grip * ws->load;
-            const float drive = std::clamp(wc->motorTorque / radius, -maxLong, maxLong);
-            if (drive != 0) {
-                const btVector3 jd = c.fwd * (drive * dt);
-                body->applyImpulse(jd, c.r);
-                bv.Apply(jd, c.r);
-                body->activate(true);
-            }
-            c.brakeLimit = std::min(std::max(wc->brakeTorque, 0.0f) / radius, maxLong) * dt;
-            const btVector3 pv = bv.PointVelocity(c.r);
-            const float vLong = pv.dot(c.fwd), vLat = pv.dot(c.side);
-            const float speed = std::max(std::sqrt(vLong * vLong + vLat * vLat), 1.0f);
-            ws->sidewaysSlip = vLat / speed;
-            ws->forwardSlip = c.brakeLimit > 0 ? vLong / speed : 0.0f;
-            c.sideLimit = wc->sidewaysFriction.Evaluate(ws->sidewaysSlip) * ws->load * dt;
-        }
-        for (int iter = 0; iter < 6; ++iter) {
-            for (Contact& c : contacts) {
-                // Sideways grip.
-                {
-                    const float vLat = bv.PointVelocity(c.r).dot(c.side);
-                    const float k = bv.InverseMass(c.r, c.side);
-                    const float old = c.sideImpulse;
-                    c.sideImpulse = std::clamp(old - vLat / k, -c.sideLimit, c.sideLimit);
-                    bv.Apply(c.side * (c.sideImpulse - old), c.r);
-                }
-                if (c.brakeLimit > 0) {
-                    const float vLong = bv.PointVelocity(c.r).dot(c.fwd);
-                    const float k = bv.InverseMass(c.r, c.fwd);
-                    const float old = c.brakeImpulse;
-                    c.brakeImpulse = std::clamp(old - vLong / k, -c.brakeLimit, c.brakeLimit);
-                    bv.Apply(c.fwd * (c.brakeImpulse - old), c.r);
-                }
-            }
-        }
-        for (const Contact& c : contacts) {
-            body->applyImpulse(c.side * c.sideImpulse + c.fwd * c.brakeImpulse, c.r);
-        }
-        // Spin follows the ground speed at the contact.
-        for (WheelState* ws : bs.wheels) {
-            WheelCollider* wc = ws->owner;
-            const float radius = std::max(wc->radius, 0.01f);
-            float vLong = 0;
-            if (ws->grounded) {
-                const btVector3 r = ToBt(ws->hitPoint) - com;
-                vLong = (body->getLinearVelocity() + body->getAngularVelocity().cross(r)).dot(ToBt(ws->forwardDir));
-                if (wc->brakeTorque > 0 && std::fabs(vLong) < 0.05f) vLong = 0;
-                ws->rpm = vLong / radius * 60.0f / (2 * math::kPi);
-            } else {
-                ws->rpm *= 0.98f;
-            }
-            ws->spinDegrees = std::fmod(ws->spinDegrees + ws->rpm * 6.0f * dt, 360.0f);
-        }
+        std::vector<Contact> contacts = GroundContacts(bs, com);
+        SolveSuspension(bv, contacts, dt);
+        ApplyLoadAndDrive(body, bv, contacts, dt);
+        SolveGrip(body, bv, contacts);
+        SpinWheels(bs, com, dt);
     }
 }
 

@@ -49,7 +49,6 @@ template <>
 struct FieldCodec<WheelFrictionCurve> {
     static const char* Name() { return "wheel friction curve"; }
     static std::string Read(const Json& v, WheelFrictionCurve& out, FieldContext&);
-    static Json Write(const WheelFrictionCurve& v);
 };
 
 class WheelCollider : public Component {
@@ -64,6 +63,9 @@ class WheelCollider : public Component {
     float motorTorque = 0;
     float brakeTorque = 0;
     float steerAngle = 0;  // degrees
+    // Rolling resistance: a force against the rolling of the wheel, this fraction of its load
+    // (a free-rolling wheel slows down and comes to rest; it never pushes backwards).
+    float rollingResistance = 0;
     WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
 

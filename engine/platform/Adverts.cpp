@@ -1,3 +1,4 @@
+// Sections: AdvertService · HouseAdverts · ScriptedAdverts · current service
 #include "engine/platform/Adverts.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace kal {
 
-// ---- AdvertService -------------------------------------------------------------------------
+// ---- AdvertService ------------------------------------------------------------------------------
 
 void AdvertService::AddListener(AdvertListener* listener) {
     if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
@@ -56,7 +57,7 @@ void AdvertService::NotifyError(const std::string& message) {
     Notify([&](AdvertListener& l) { l.OnAdvertError(message); });
 }
 
-// ---- HouseAdverts --------------------------------------------------------------------------
+// ---- HouseAdverts -------------------------------------------------------------------------------
 
 void HouseAdverts::SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 
@@ -96,7 +97,7 @@ void HouseAdverts::Complete(AdvertResult result) {
     NotifyFinish(placement, result);
 }
 
-// ---- ScriptedAdverts -----------------------------------------------------------------------
+// ---- ScriptedAdverts ----------------------------------------------------------------------------
 
 void ScriptedAdverts::Initialize(const std::string& gameId, bool testMode) {
     ++initializeCalls;
@@ -136,7 +137,7 @@ void ScriptedAdverts::Finish(AdvertResult result) {
     NotifyFinish(pending_, result);
 }
 
-// ---- current service -----------------------------------------------------------------------
+// ---- current service ----------------------------------------------------------------------------
 
 namespace {
 AdvertService* gOverride = nullptr;

@@ -45,6 +45,16 @@ LocalTime SystemNow() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
+// The digits at [from, from + count) as a number; false if any is not a digit.
+bool Digits(const std::string& text, size_t from, size_t count, int& out) {
+    out = 0;
+    for (size_t i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
 }  // namespace
 
 LocalTime Now() { return source ? source() : SystemNow(); }
@@ -62,11 +72,13 @@ void StartAt(const LocalTime& start) {
 void SetSource(std::function<LocalTime()> s) { source = std::move(s); }
 
 bool Parse(const std::string& text, LocalTime& out, std::string& error) {
+    // Every character at its place: no sign, no padding, no other separator.
     LocalTime t;
-    char tail = 0;
-    const int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute,
-                              &t.second, &tail);
-    if (n != 6 || text.size() != 19) {
+    const bool shape = text.size() == 19 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+                       text[16] == ':' && Digits(text, 0, 4, t.year) && Digits(text, 5, 2, t.month) &&
+                       Digits(text, 8, 2, t.day) && Digits(text, 11, 2, t.hour) && Digits(text, 14, 2, t.minute) &&
+                       Digits(text, 17, 2, t.second);
+    if (!shape) {
         error = "\"" + text + "\" is not a date and time of the form YYYY-MM-DD HH:MM:SS";
         return false;
     }

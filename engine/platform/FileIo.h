@@ -11,11 +11,15 @@
 
 namespace kal::FileIo {
 
-// Reads a whole file; nullopt (and `error`) if it cannot be read or exceeds maxBytes.
+// Reads a whole regular file; nullopt (and `error`) if it cannot be read, is something else (a
+// folder, a named pipe, a device: never waits on one) or exceeds maxBytes.
 std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::string& error,
                                             uint64_t maxBytes = 64ull * 1024 * 1024);
-// Replaces `path` with `bytes` atomically. False with a reason; the old file is then untouched.
+// Replaces `path` with `bytes` atomically, through "<path>.tmp" (created afresh, never through a
+// link planted there). False with a reason; the old file is then untouched.
 bool WriteAtomically(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+// Whether a file can be created and written in `dir` now (a probe file, removed at once).
+bool CanWriteIn(const std::string& dir, std::string& reason);
 // Tests: make the next atomic writes fail after this many bytes of the temporary file, as a
 // crash or a full disk would; a negative value turns the fault off.
 void SetWriteFault(int64_t failAfterBytes);

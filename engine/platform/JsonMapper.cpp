@@ -3,12 +3,14 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/JsonText.h"
+
 namespace kal {
 
 JsonMapper::JsonMapper(const std::string& text) : object_(&owned_) {
     try {
-        owned_ = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        owned_ = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
         throw JsonMapError(std::string("bad JSON: ") + e.what());
     }
     if (!owned_.is_object()) throw JsonMapError("the JSON text is not an object");
@@ -50,7 +52,9 @@ JsonMapper& JsonMapper::Map(const char* name, float& out) {
     const auto* v = Member(name, "a number");
     if (!v) return *this;
     if (!v->is_number()) Fail(name, "a number");
-    out = static_cast<float>(v->get<double>());
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(name, "a number within 3.4e38");
+    out = static_cast<float>(d);
     return *this;
 }
 

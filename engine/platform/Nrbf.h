@@ -1,4 +1,5 @@
-// A reader and writer of the .NET binary object format (MS-NRBF), driven by a schema.
+// A reader and writer of the .NET binary object format (MS-NRBF), driven by a schema. The writer
+// is NrbfWrite.cpp, the reader NrbfRead.cpp.
 //
 // The schema names the classes of one object graph, their members in declaration order and each
 // member's type. The writer produces what the .NET binary formatter writes for such a graph:

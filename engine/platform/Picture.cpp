@@ -2,6 +2,8 @@
 //
 // libpng reports errors by longjmp: the functions that call it keep every object with a
 // destructor outside the jumped-over frames (in a context struct owned by the caller).
+//
+// Sections: PNG · JPEG · PNG encoding
 #include "engine/platform/Picture.h"
 
 #include <png.h>
@@ -27,7 +29,23 @@ bool CheckSize(int64_t w, int64_t h, const PictureLimits& limits, std::string& e
     return true;
 }
 
-// --- PNG ----------------------------------------------------------------------------------
+// A picture whose data is far too short for the size its header claims is refused before the
+// pixels are allocated (a 70-byte file claiming 4096 x 4096 would cost 64 MB first).
+bool CheckData(uint64_t available, uint64_t needed, int64_t w, int64_t h, std::string& error) {
+    if (available >= needed) return true;
+    error = "the picture claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels but holds only " +
+            std::to_string(available) + " bytes of data";
+    return false;
+}
+
+// ---- PNG ----------------------------------------------------------------------------------------
+
+// Deflate packs at most 1032 bytes into one (258 repeated bytes in two bits), so the compressed
+// rows (one filter byte and the packed samples each) can be no shorter than this.
+uint64_t MinPngData(png_structp png, png_infop info) {
+    const uint64_t rows = png_get_image_height(png, info);
+    return rows * (1 + static_cast<uint64_t>(png_get_rowbytes(png, info))) / 1032;
+}
 
 struct PngContext {
     std::span<const uint8_t> input;
@@ -63,6 +81,7 @@ bool DecodePngInto(PngContext& ctx, png_structp png, png_infop info) {
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!CheckSize(w, h, *ctx.limits, ctx.error)) return false;
+    if (!CheckData(ctx.input.size() - ctx.pos, MinPngData(png, info), w, h, ctx.error)) return false;
     const int colour = png_get_color_type(png, info);
     if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -83,7 +102,36 @@ bool DecodePngInto(PngContext& ctx, png_structp png, png_infop info) {
     return true;
 }
 
+uint32_t BigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+// Every chunk up to the end marker must fit in the bytes that follow its header: libpng allocates
+// what a chunk claims before reading it, so 82 bytes claiming a 1.6 GB chunk would cost that.
+bool CheckPngChunks(std::span<const uint8_t> b, std::string& error) {
+    size_t pos = 8;  // after the signature
+    while (pos + 8 <= b.size()) {
+        const uint64_t length = BigEndian32(b.data() + pos);
+        const uint64_t left = b.size() - pos - 8;  // what follows the length and the type
+        if (length + 4 > left) {
+            error = "corrupt PNG: a chunk claims " + std::to_string(length) + " bytes, more than the " +
+                    std::to_string(left) + " the file holds after it";
+            return false;
+        }
+        if (std::memcmp(b.data() + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + static_cast<size_t>(length);
+    }
+    return true;  // a file that ends inside a chunk header is libpng's to refuse
+}
+
 bool DecodePng(std::span<const uint8_t> bytes, Picture& out, std::string& error, const PictureLimits& limits) {
+    if (!CheckPngChunks(bytes, error)) return false;
+    // The size is read from the header chunk first, so that a picture beyond the caps is called
+    // that (libpng's own check only says the header is invalid).
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0 &&
+        !CheckSize(BigEndian32(bytes.data() + 16), BigEndian32(bytes.data() + 20), limits, error))
+        return false;
     PngContext ctx;
     ctx.input = bytes;
     ctx.limits = &limits;
@@ -100,7 +148,31 @@ bool DecodePng(std::span<const uint8_t> bytes, Picture& out, std::string& error,
     return ok;
 }
 
-// --- JPEG ---------------------------------------------------------------------------------
+// ---- JPEG ---------------------------------------------------------------------------------------
+
+// The least data a sequential Huffman-coded JPEG needs for its size: every 8 x 8 block of the
+// first component costs at least two bits (the shortest codes of "no change" and "end of
+// block"). Progressive and arithmetic-coded files can be far smaller, so they get no bound.
+uint64_t MinJpegData(std::span<const uint8_t> b, int w, int h) {
+    size_t pos = 2;  // after the start-of-image marker
+    while (pos + 4 <= b.size() && b[pos] == 0xFF) {
+        const uint8_t marker = b[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        if (marker == 0xC0 || marker == 0xC1)
+            return (static_cast<uint64_t>(w + 7) / 8) * (static_cast<uint64_t>(h + 7) / 8) / 4;
+        if (marker == 0xDA || (marker >= 0xC2 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC))
+            return 0;  // the scan begins, or another kind of frame
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            pos += 2;  // markers without a length
+            continue;
+        }
+        pos += 2 + (static_cast<size_t>(b[pos + 2]) << 8 | b[pos + 3]);
+    }
+    return 0;
+}
 
 bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error, const PictureLimits& limits) {
     tjhandle tj = tjInitDecompress();
@@ -113,6 +185,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error
                                   &colourspace) == 0;
     if (!ok) error = std::string("corrupt JPEG: ") + tjGetErrorStr2(tj);
     if (ok) ok = CheckSize(w, h, limits, error);
+    if (ok) ok = CheckData(bytes.size(), MinJpegData(bytes, w, h), w, h, error);
     if (ok) {
         out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         ok = tjDecompress2(tj, bytes.data(), static_cast<unsigned long>(bytes.size()), out.rgba.data(), w, 0, h,
@@ -125,7 +198,7 @@ bool DecodeJpeg(std::span<const uint8_t> bytes, Picture& out, std::string& error
     return ok;
 }
 
-// --- PNG encoding -------------------------------------------------------------------------
+// ---- PNG encoding -------------------------------------------------------------------------------
 
 struct PngWriteContext {
     std::vector<uint8_t>* out = nullptr;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileIo.h"
 
@@ -23,7 +24,7 @@ void Preferences::Open(const std::string& dir) {
     auto bytes = FileIo::ReadAll(file_, error, 1 << 20);
     try {
         if (!bytes) throw std::runtime_error(error);
-        const auto j = nlohmann::json::parse(bytes->begin(), bytes->end());
+        const auto j = ParseJsonText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
         if (!j.is_object()) throw std::runtime_error("not a JSON object");
         for (const auto& [k, v] : j.items()) {
             if (!v.is_string()) throw std::runtime_error("the value of \"" + k + "\" is not a text");
@@ -80,10 +81,6 @@ void Preferences::SetFloat(const std::string& key, float value) {
     SetString(key, buf);
 }
 
-void Preferences::DeleteKey(const std::string& key) {
-    if (values_.erase(key)) Write();
-}
-
 void Preferences::DeleteAll() {
     values_.clear();
     if (!file_.empty()) {
@@ -96,7 +93,7 @@ void Preferences::Write() {
     if (file_.empty()) return;  // no data directory yet: kept in memory
     nlohmann::json j = nlohmann::json::object();
     for (const auto& [k, v] : values_) j[k] = v;
-    const std::string text = j.dump(2);
+    const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string error;
     if (!FileIo::WriteAtomically(file_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error))
         log::Warn("cannot write the preferences: " + error);

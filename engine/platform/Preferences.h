@@ -23,11 +23,9 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
-    void DeleteKey(const std::string& key);
     // Removes every key, and the file.
     void DeleteAll();
     size_t Count() const { return values_.size(); }
-    const std::string& FilePath() const { return file_; }
 
 private:
     void Write();

@@ -1,7 +1,12 @@
 #include "engine/platform/Settings.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/FileIo.h"
 
@@ -60,8 +65,11 @@ void Apply(const nlohmann::json& j, Settings& s) {
         } else if (k == "vehiclePictureUrls") {
             if (!v.is_array() || v.size() != s.vehiclePictureUrls.size())
                 throw Bad{k, "is not an array of six addresses"};
-            for (size_t i = 0; i < v.size(); ++i)
-                s.vehiclePictureUrls[i] = WebAddress(v[i], k + "[" + std::to_string(i) + "]");
+            for (size_t i = 0; i < v.size(); ++i) {
+                const std::string key = k + "[" + std::to_string(i) + "]";
+                const bool none = v[i].is_string() && v[i].get<std::string>().empty();
+                s.vehiclePictureUrls[i] = none ? std::string() : WebAddress(v[i], key);
+            }
         } else if (k == "socialUrls") {
             ApplySocial(v, s);
         } else {
@@ -72,6 +80,25 @@ void Apply(const nlohmann::json& j, Settings& s) {
 
 }  // namespace
 
+std::string Settings::ShippedCatalogueUrl() {
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::absolute(Assets::DefaultDir(), ec) / "billboards" / "OutdoorDatabase";
+    // Letters, digits and "/-._~" go as they are; every other byte is escaped (a space in a folder
+    // name, an accent), so the address stays one plain URL.
+    static const char* const hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char c : file.lexically_normal().string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
 Settings& Settings::Current() {
     static Settings settings;
     return settings;
@@ -80,8 +107,8 @@ Settings& Settings::Current() {
 bool ParseSettings(const std::string& text, const std::string& source, Settings& out, std::string& error) {
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+        j = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
         error = source + ": not valid JSON (" + e.what() + ")";
         return false;
     }

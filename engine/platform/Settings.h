@@ -3,8 +3,8 @@
 //
 // The file is a JSON object; every key is optional and a missing key keeps its default:
 //   { "adsGameId": "1234567", "adsTestMode": true,
-//     "catalogueUrl": "https://.../OutdoorDatabase",
-//     "vehiclePictureUrls": ["https://.../MT0001.jpg", ... six addresses],
+//     "catalogueUrl": "https://.../OutdoorDatabase",   (default: the shipped file:// catalogue)
+//     "vehiclePictureUrls": ["https://.../MT0001.jpg", ... six addresses, "" for none],
 //     "socialUrls": { "instagram": "...", "facebook": "...", "youtube": "...",
 //                     "twitter": "...", "tiktok": "..." } }
 // Unknown keys are errors, so a misspelt key does not go unnoticed.
@@ -21,15 +21,14 @@ struct Settings {
     std::string adsGameId = "0000000";
     bool adsTestMode = true;
     // The billboard catalogue; its last path part must be "OutdoorDatabase". A file:// address
-    // is accepted here only (for a catalogue kept on the device).
-    std::string catalogueUrl = "https://downloads.tobrel.example/kalvudrin/OutdoorDatabase";
-    // One picture address per stock index 0-5 (opened by the purchase panel's share action).
-    std::array<std::string, 6> vehiclePictureUrls = {"https://downloads.tobrel.example/kalvudrin/MT0001.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/MT0002.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/MT0003.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/BCM1.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/CR1.jpg",
-                                                     "https://downloads.tobrel.example/kalvudrin/CR2.jpg"};
+    // is accepted here only (for a catalogue kept on the device). The default is the catalogue
+    // shipped with the game, so that the billboards turn on a device that never went online; a
+    // settings file names a web address to have them downloaded.
+    std::string catalogueUrl = ShippedCatalogueUrl();
+    // One picture address per stock index 0-5, opened by the purchase panel's share action. An
+    // empty address (the default) is not configured: sharing then saves the game's own picture of
+    // the vehicle in the data directory and opens that file.
+    std::array<std::string, 6> vehiclePictureUrls = {};
     std::string instagramUrl = "https://www.instagram.com/tobrelgames";
     std::string facebookUrl = "https://www.facebook.com/tobrelgames";
     std::string youtubeUrl = "https://www.youtube.com/@tobrelgames";
@@ -38,6 +37,9 @@ struct Settings {
 
     // The settings in force (defaults until the app loads a file).
     static Settings& Current();
+    // The file:// address of the catalogue in the asset directory: billboards/OutdoorDatabase,
+    // with its posters beside it.
+    static std::string ShippedCatalogueUrl();
 };
 
 // Reads a settings file over the defaults. False with an error naming the file and the key on a

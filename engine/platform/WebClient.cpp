@@ -1,22 +1,26 @@
-// The web client's worker: one thread that runs the queued requests one after another with
-// libcurl. A request's reply is written by the worker and published with a release store of
-// `done`; the frame thread reads it only after seeing `done`.
+// The web client's workers: a few threads that take the queued requests in order and run each
+// with libcurl, so a stalled transfer occupies one worker and the others go on. A request's reply
+// is written by its worker and published with a release store of `done`; the frame thread reads
+// it only after seeing `done`.
 #include "engine/platform/WebClient.h"
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kal {
 
 struct WebRequest::State {
     std::string url;
     bool allowFile = false;
+    int64_t maxBytes = 0;
     WebReply reply;
     std::atomic<bool> done{false};
 
@@ -70,7 +74,8 @@ bool HasScheme(const std::string& url, const char* scheme) {
     return true;
 }
 
-WebReply Perform(const std::string& url, bool allowFile, const WebLimits& limits, const std::atomic<bool>& stopping) {
+WebReply Perform(const std::string& url, bool allowFile, int64_t maxBytes, const WebLimits& limits,
+                 const std::atomic<bool>& stopping) {
     WebReply reply;
     CURL* curl = curl_easy_init();
     if (!curl) {
@@ -78,7 +83,7 @@ WebReply Perform(const std::string& url, bool allowFile, const WebLimits& limits
         return reply;
     }
     Transfer t;
-    t.maxBytes = limits.maxBytes;
+    t.maxBytes = maxBytes;
     t.stopping = &stopping;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -90,7 +95,9 @@ WebReply Perform(const std::string& url, bool allowFile, const WebLimits& limits
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
@@ -103,11 +110,13 @@ WebReply Perform(const std::string& url, bool allowFile, const WebLimits& limits
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
     curl_easy_cleanup(curl);
     if (t.overLimit || rc == CURLE_FILESIZE_EXCEEDED) {
-        reply.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+        reply.error = "the answer is larger than " + std::to_string(maxBytes) + " bytes";
     } else if (rc == CURLE_TOO_MANY_REDIRECTS) {
         reply.error = "too many redirects";
     } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-        reply.error = "the download timed out";
+        // The low-speed limit reports itself as a timeout too; the text tells them apart.
+        const bool slow = std::strstr(errorText, "too slow") != nullptr;
+        reply.error = slow ? "the download was too slow" : "the download timed out";
     } else if (rc != CURLE_OK) {
         reply.error = errorText[0] ? errorText : curl_easy_strerror(rc);
     } else if (!allowFile && (reply.status < 200 || reply.status >= 300)) {
@@ -121,26 +130,27 @@ WebReply Perform(const std::string& url, bool allowFile, const WebLimits& limits
 
 }  // namespace
 
-struct WebClient::Worker {
+struct WebClient::Workers {
     WebLimits limits;
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<WebRequest::State>> queue;
     std::atomic<bool> stopping{false};
-    std::thread thread;
+    std::vector<std::thread> threads;
 
-    explicit Worker(const WebLimits& l) : limits(l) {
+    explicit Workers(const WebLimits& l) : limits(l) {
         static std::once_flag init;
         std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        thread = std::thread([this] { Run(); });
+        const int n = std::max(1, limits.transfers);
+        for (int i = 0; i < n; ++i) threads.emplace_back([this] { Run(); });
     }
-    ~Worker() {
+    ~Workers() {
         {
             std::lock_guard lock(mutex);
             stopping = true;
         }
         wake.notify_all();
-        thread.join();
+        for (auto& t : threads) t.join();
         for (auto& s : queue) s->Finish({false, 0, {}, "the web client was shut down"});
     }
     void Push(std::shared_ptr<WebRequest::State> s) {
@@ -160,7 +170,7 @@ struct WebClient::Worker {
                 s = std::move(queue.front());
                 queue.pop_front();
             }
-            WebReply r = Perform(s->url, s->allowFile, limits, stopping);
+            WebReply r = Perform(s->url, s->allowFile, s->maxBytes, limits, stopping);
             if (stopping && !r.ok) r.error = "the web client was shut down";
             s->Finish(std::move(r));
         }
@@ -185,20 +195,18 @@ WebClient& WebClient::Current() {
 
 void WebClient::SetCurrent(WebClient* client) { current = client; }
 
-void WebClient::AllowFileUrl(const std::string& url) { allowedFileUrl_ = url; }
-
-WebRequest WebClient::Get(const std::string& url) {
+WebRequest WebClient::Get(const std::string& url, int64_t maxBytes) {
     auto s = std::make_shared<WebRequest::State>();
     s->url = url;
-    const bool file = HasScheme(url, "file://");
-    if (file && !allowedFileUrl_.empty() && url == allowedFileUrl_) {
+    s->maxBytes = maxBytes < 0 ? limits_.maxBytes : std::min(maxBytes, limits_.maxBytes);
+    if (IsAllowedFileUrl(url)) {
         s->allowFile = true;
     } else if (!HasScheme(url, "http://") && !HasScheme(url, "https://")) {
         s->Finish({false, 0, {}, "refused address \"" + url + "\": only http and https are fetched"});
         return WebRequest(s);
     }
-    if (!worker_) worker_ = std::make_unique<Worker>(limits_);
-    worker_->Push(s);
+    if (!workers_) workers_ = std::make_unique<Workers>(limits_);
+    workers_->Push(s);
     return WebRequest(s);
 }
 

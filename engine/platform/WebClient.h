@@ -1,12 +1,14 @@
-// The web client: downloads run with libcurl on one worker thread; a task awaits the request
-// and continues on the frame thread once it has finished:
+// The web client: downloads run with libcurl on a few worker threads at once; a task awaits the
+// request and continues on the frame thread once it has finished:
 //
 //     WebReply reply = co_await WebClient::Current().Get(url);
 //     if (!reply.ok) { ... reply.error ... }  else { use reply.body }
 //
 // Only http and https addresses are fetched (file:// only for the one address allowed with
-// AllowFileUrl, the catalogue named by the settings). TLS peers are verified; connect and total
-// timeouts, a byte cap (counted as the bytes arrive) and a redirect cap bound every request.
+// AllowFileUrl, the catalogue named by the settings, and the files beside it). TLS peers are
+// verified; connect and total timeouts, a low-speed limit, a byte cap (counted as the bytes
+// arrive) and a redirect cap bound every request. Several transfers run side by side, so one
+// slow or stalled server holds up only its own requests.
 #pragma once
 
 #include <atomic>
@@ -32,6 +34,11 @@ struct WebLimits {
     long totalTimeoutMs = 30000;
     int64_t maxBytes = 16 * 1024 * 1024;
     long maxRedirects = 5;
+    // A transfer slower than this many bytes per second for lowSpeedSeconds is given up.
+    long lowSpeedBytesPerSecond = 256;
+    long lowSpeedSeconds = 8;
+    // How many transfers run at the same time; later requests wait for a free one.
+    int transfers = 3;
 };
 
 // One request in flight. Awaitable from a Task; Done() and Reply() may also be polled on the
@@ -57,7 +64,7 @@ private:
 class WebClient {
 public:
     explicit WebClient(WebLimits limits = {});
-    ~WebClient();  // aborts what is in flight and joins the worker
+    ~WebClient();  // aborts what is in flight and joins the workers
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
 
@@ -65,17 +72,21 @@ public:
     static WebClient& Current();
     static void SetCurrent(WebClient* client);  // nullptr restores the built-in one
 
-    // Starts a GET. The body is returned as it came (text or picture bytes alike).
-    WebRequest Get(const std::string& url);
-    // Permits file:// for exactly this address (the catalogue the settings name).
+    // Starts a GET. The body is returned as it came (text or picture bytes alike). `maxBytes`
+    // lowers the client's byte cap for this request (a picture, a catalogue); it never raises it.
+    WebRequest Get(const std::string& url, int64_t maxBytes = -1);
+    // Permits file:// for exactly this address (the catalogue the settings name) and for the
+    // files in the same folder whose names are plain (letters, digits, ".", "-", "_"; not
+    // starting with "."), which are the pictures a catalogue kept on the device lists.
     void AllowFileUrl(const std::string& url);
+    bool IsAllowedFileUrl(const std::string& url) const;
     const WebLimits& Limits() const { return limits_; }
 
 private:
-    struct Worker;
+    struct Workers;
     WebLimits limits_;
     std::string allowedFileUrl_;
-    std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Workers> workers_;
 };
 
 }  // namespace kal

@@ -76,12 +76,4 @@ std::string FieldCodec<MaterialDesc>::Read(const Json& v, MaterialDesc& out, Fie
     return {};
 }
 
-Json FieldCodec<MaterialDesc>::Write(const MaterialDesc& v) {
-    Json j = {{"name", v.name}, {"color", FieldCodec<Color>::Write(v.color)}};
-    if (!v.picture.empty()) j["picture"] = v.picture;
-    if (v.transparent) j["transparent"] = true;
-    if (v.unlit) j["unlit"] = true;
-    return j;
-}
-
 }  // namespace kal

@@ -56,7 +56,6 @@ template <>
 struct FieldCodec<MaterialDesc> {
     static const char* Name() { return "material"; }
     static std::string Read(const Json& v, MaterialDesc& out, FieldContext& ctx);
-    static Json Write(const MaterialDesc& v);
 };
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "engine/core/Log.h"
@@ -10,7 +11,7 @@
 namespace kal {
 namespace {
 
-// ---- building helpers ------------------------------------------------------------------------
+// ---- building helpers ---------------------------------------------------------------------------
 
 const Vec3 kUp(0, 1, 0);
 
@@ -112,7 +113,7 @@ void Mesh::RecalculateBounds() {
     }
 }
 
-// ---- unit shapes -----------------------------------------------------------------------------
+// ---- unit shapes --------------------------------------------------------------------------------
 
 std::shared_ptr<Mesh> Mesh::MakeBox(const Vec3& size) {
     auto m = std::make_shared<Mesh>();
@@ -194,7 +195,7 @@ std::shared_ptr<Mesh> Mesh::MakePrism(const Vec3& size) {
     return m;
 }
 
-// ---- shared shapes and merging ---------------------------------------------------------------
+// ---- shared shapes and merging ------------------------------------------------------------------
 
 bool Mesh::IsShapeName(const std::string& shape) {
     return shape == "box" || shape == "cylinder" || shape == "sphere" || shape == "capsule" || shape == "plane" ||
@@ -247,7 +248,7 @@ std::shared_ptr<Mesh> Mesh::Merge(const std::vector<MeshPart>& parts) {
     return m;
 }
 
-// ---- scene data ------------------------------------------------------------------------------
+// ---- scene data ---------------------------------------------------------------------------------
 
 std::string FieldCodec<MeshPart>::Read(const Json& v, MeshPart& out, FieldContext& ctx) {
     if (!v.is_object()) return "expected a mesh part object";
@@ -270,14 +271,6 @@ std::string FieldCodec<MeshPart>::Read(const Json& v, MeshPart& out, FieldContex
     }
     out = p;
     return {};
-}
-
-Json FieldCodec<MeshPart>::Write(const MeshPart& v) {
-    return {{"shape", v.shape},
-            {"size", FieldCodec<Vec3>::Write(v.size)},
-            {"position", FieldCodec<Vec3>::Write(v.position)},
-            {"rotation", FieldCodec<Vec3>::Write(v.rotation)},
-            {"slot", v.slot}};
 }
 
 }  // namespace kal

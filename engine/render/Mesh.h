@@ -90,7 +90,6 @@ template <>
 struct FieldCodec<MeshPart> {
     static const char* Name() { return "mesh part"; }
     static std::string Read(const Json& v, MeshPart& out, FieldContext& ctx);
-    static Json Write(const MeshPart& v);
 };
 
 }  // namespace kal

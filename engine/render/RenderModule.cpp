@@ -91,7 +91,7 @@ struct RenderModule::Gpu {
     int64_t frames = 0;
 };
 
-// ---- window and context ------------------------------------------------------------------------
+// ---- window and context -------------------------------------------------------------------------
 
 RenderModule::RenderModule(RenderOptions options) : options_(options) {
     previous_ = current;
@@ -234,7 +234,7 @@ void RenderModule::SyncWindow() {
     windowH_ = std::max(1, h);
 }
 
-// ---- GPU meshes --------------------------------------------------------------------------------
+// ---- GPU meshes ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -608,7 +608,7 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
     }
 }
 
-// ---- scaling, overlays and showing -------------------------------------------------------------
+// ---- scaling, overlays and showing --------------------------------------------------------------
 
 void RenderModule::ComposeFrame() {
     Gpu& g = *gpu_;
@@ -633,7 +633,7 @@ void RenderModule::ComposeFrame() {
     SDL_GL_SwapWindow(g.window);
 }
 
-// ---- reading the frame -------------------------------------------------------------------------
+// ---- reading the frame --------------------------------------------------------------------------
 
 FramePixels RenderModule::ReadPixels() const {
     FramePixels out;

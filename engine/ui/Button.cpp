@@ -33,13 +33,6 @@ std::string FieldCodec<ButtonCall>::Read(const Json& v, ButtonCall& out, FieldCo
     return FieldCodec<Ref<GameObject>>::Read(v["target"], out.target, ctx);
 }
 
-Json FieldCodec<ButtonCall>::Write(const ButtonCall& v) {
-    Json j = {{"target", FieldCodec<Ref<GameObject>>::Write(v.target)}, {"method", v.method}};
-    if (!v.component.empty()) j["component"] = v.component;
-    if (v.hasArgument) j["argument"] = v.argument;
-    return j;
-}
-
 void Button::Describe(TypeBuilder<Button>& t) {
     t.Field("interactable", &Button::interactable)
         .Field("onClick", &Button::onClick)
@@ -81,8 +74,18 @@ void Button::OnPointerUp(const PointerEventData&) {
 
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
+namespace {
+std::function<void(const Button&)>& ClickHook() {
+    static std::function<void(const Button&)> hook;
+    return hook;
+}
+}  // namespace
+
+void Button::SetClickHook(std::function<void(const Button&)> hook) { ClickHook() = std::move(hook); }
+
 void Button::Click() {
     if (!interactable || !IsActiveAndEnabled()) return;
+    if (const auto& hook = ClickHook()) hook(*this);
     // A call may destroy this button (a panel closing itself): keep going on copies only.
     const Ref<Button> self(this);
     const std::vector<ButtonCall> calls = onClick;

@@ -31,7 +31,6 @@ template <>
 struct FieldCodec<ButtonCall> {
     static const char* Name() { return "button call"; }
     static std::string Read(const Json& v, ButtonCall& out, FieldContext& ctx);
-    static Json Write(const ButtonCall& v);
 };
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
@@ -50,6 +49,8 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
     // Runs the click as a press and release would (does nothing when not interactable).
     void Click();
     bool IsPressed() const { return pressed_; }
+    // Runs after every click of any button (the game sounds its interface here); one per process.
+    static void SetClickHook(std::function<void(const Button&)> hook);
 
     void Awake() override;
     void OnDisable() override;

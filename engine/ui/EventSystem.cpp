@@ -3,12 +3,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiInternal.h"
 #include "engine/ui/UiModule.h"
-#if KAL_UI_HAS_INPUT
-#include "engine/input/Input.h"
-#endif
 
 namespace kal {
 
@@ -45,11 +43,6 @@ void Send(GameObject* go, F call) {
 
 EventSystem::EventSystem(World& world) : world_(world) {}
 
-EventSystem* EventSystem::Current() {
-    UiModule* m = UiModule::Current();
-    return m ? &m->Events() : nullptr;
-}
-
 std::vector<Graphic*> EventSystem::RaycastAll(const Vec2& position) const {
     std::vector<Graphic*> hits;
     ui::Walk(&world_, [&](const ui::Visit& v) {
@@ -73,11 +66,9 @@ bool EventSystem::IsPointerOverWidget(const Vec2& position) const { return Rayca
 bool EventSystem::IsPointerOverWidget() const {
     for (const auto& [id, p] : pointers_)
         if (IsPointerOverWidget(p.data.position)) return true;
-#if KAL_UI_HAS_INPUT
     for (int i = 0; i < Input::TouchCount(); ++i)
         if (IsPointerOverWidget(Input::GetTouch(i).position)) return true;
     if (Input::CursorLock() == CursorLockMode::None && IsPointerOverWidget(Input::MousePosition())) return true;
-#endif
     return false;
 }
 
@@ -155,10 +146,6 @@ void EventSystem::PointerCancel(int pointerId) {
     pointers_.erase(it);
     const PointerEventData data = p.data;
     Send<IPointerUpHandler>(p.pressed.Get(), [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
-}
-
-void EventSystem::CancelAll() {
-    while (!pointers_.empty()) PointerCancel(pointers_.begin()->first);
 }
 
 }  // namespace kal

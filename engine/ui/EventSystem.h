@@ -72,9 +72,6 @@ class EventSystem {
 public:
     explicit EventSystem(World& world);
 
-    // The event system of the current world; null when the UI module is not running.
-    static EventSystem* Current();
-
     float dragThreshold = 10;
 
     // Injected or device pointer events, window pixels with origin bottom-left.
@@ -83,8 +80,6 @@ public:
     void PointerUp(int pointerId, const Vec2& position);
     // Releases a pointer without a click (a touch the device cancelled).
     void PointerCancel(int pointerId);
-    // Releases every held pointer without clicks (focus lost, cursor locked).
-    void CancelAll();
 
     // The top-most raycast target under a window point; null when none.
     Graphic* Raycast(const Vec2& position) const;

@@ -34,4 +34,11 @@ void Image::Awake() {
     if (!sprite) log::Error("ui: image " + Name() + ": cannot use the picture \"" + picture + "\"");
 }
 
+bool Image::SetPicture(const std::string& path) {
+    picture = path;
+    sprite = path.empty() ? nullptr : ui::LoadPicture(gameObject ? gameObject->world : World::Current(), path);
+    if (!sprite && !path.empty()) log::Warn("ui: image " + Name() + ": cannot use the picture \"" + path + "\"");
+    return sprite || path.empty();
+}
+
 }  // namespace kal

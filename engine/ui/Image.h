@@ -20,6 +20,9 @@ class Image : public Graphic {
 
     static void Describe(TypeBuilder<Image>& t);
     void Awake() override;
+    // Shows the picture at `path` below the asset directory, by the rules of `picture`; an empty
+    // path clears it. False (the image then shows plain colour) when the picture cannot be used.
+    bool SetPicture(const std::string& path);
 };
 
 }  // namespace kal

@@ -28,20 +28,6 @@ UiRect RectTransform::Rect() const {
     return {-pivot.x * r.width, -pivot.y * r.height, r.width, r.height};
 }
 
-std::array<Vec2, 4> RectTransform::GetWorldCorners() const {
-    const UiRect r = CanvasRect();
-    return {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
-}
-
-std::array<Vec2, 4> RectTransform::GetScreenCorners() const {
-    Canvas* canvas = nullptr;
-    ui::CanvasRectOf(gameObject, &canvas);
-    const float s = canvas ? canvas->ScaleFactor() : 1.0f;
-    auto c = GetWorldCorners();
-    for (auto& p : c) p *= s;
-    return c;
-}
-
 UiRect RectTransform::ScreenRect() const {
     Canvas* canvas = nullptr;
     const UiRect r = ui::CanvasRectOf(gameObject, &canvas);

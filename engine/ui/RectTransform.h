@@ -49,10 +49,6 @@ class RectTransform : public Component {
     UiRect Rect() const;
     // The rectangle in canvas space (reference units, origin bottom-left of the root canvas).
     UiRect CanvasRect() const;
-    // The four corners in canvas space: bottom-left, top-left, top-right, bottom-right.
-    std::array<Vec2, 4> GetWorldCorners() const;
-    // The same corners in window pixels, origin bottom-left (the Input API's pointer space).
-    std::array<Vec2, 4> GetScreenCorners() const;
     // The rectangle in window pixels, origin bottom-left.
     UiRect ScreenRect() const;
 

@@ -30,13 +30,11 @@ enum class TextAnchor {
     LowerCenter,
     LowerRight,
 };
-const char* TextAnchorName(TextAnchor a);
 
 template <>
 struct FieldCodec<TextAnchor> {
     static const char* Name() { return "text alignment"; }
     static std::string Read(const Json& v, TextAnchor& out, FieldContext&);
-    static Json Write(TextAnchor v) { return TextAnchorName(v); }
 };
 
 class Text : public Graphic {

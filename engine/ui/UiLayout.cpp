@@ -5,27 +5,21 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiInternal.h"
 #include "engine/ui/UiModule.h"
-#if KAL_UI_HAS_RENDER
-#include "engine/render/Screen.h"
-#include "engine/render/Texture.h"
-#endif
 
 namespace kal::ui {
 
 Vec2 WindowSize(const World* world) {
     if (world)
         if (UiModule* m = world->GetService<UiModule>()) return {float(m->WindowWidth()), float(m->WindowHeight())};
-#if KAL_UI_HAS_RENDER
     return {float(Screen::Width()), float(Screen::Height())};
-#else
-    return {640, 360};
-#endif
 }
 
 UiRect Place(const RectTransform* rt, const UiRect& parent) {
@@ -110,7 +104,6 @@ void Walk(const World* world, const std::function<void(const Visit&)>& visit) {
 }
 
 std::shared_ptr<Texture> LoadPicture(const World* world, const std::string& relativePath) {
-#if KAL_UI_HAS_RENDER
     const std::filesystem::path rel(relativePath);
     if (rel.empty() || rel.is_absolute() || rel.has_root_name()) return nullptr;
     for (const auto& part : rel)
@@ -122,9 +115,6 @@ std::shared_ptr<Texture> LoadPicture(const World* world, const std::string& rela
     auto texture = Texture::Load(full.string());
     if (texture) cache[full.string()] = texture;
     return texture;
-#else
-    return nullptr;
-#endif
 }
 
 void Prepare(const World* world) {

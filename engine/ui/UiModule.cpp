@@ -2,32 +2,24 @@
 
 #include <set>
 
-#include "engine/ui/UiInternal.h"
-#include "engine/ui/UiRenderer.h"
-#if KAL_UI_HAS_RENDER
+#include "engine/input/Input.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/Screen.h"
-#endif
-#if KAL_UI_HAS_INPUT
-#include "engine/input/Input.h"
-#endif
+#include "engine/ui/UiInternal.h"
+#include "engine/ui/UiRenderer.h"
 
 namespace kal {
 
 UiModule::UiModule(World& world, Options options) : world_(world), options_(options), events_(world) {
     world_.SetService<UiModule>(this);
-#if KAL_UI_HAS_RENDER
     if (options_.draw) {
         overlayHandle_ = AddOverlayPass([this](int w, int h) { Draw(w, h); });
         overlayAdded_ = true;
     }
-#endif
 }
 
 UiModule::~UiModule() {
-#if KAL_UI_HAS_RENDER
     if (overlayAdded_) RemoveOverlayPass(overlayHandle_);
-#endif
     world_.RemoveModule(this);
     if (world_.GetService<UiModule>() == this) world_.SetService<UiModule>(nullptr);
 }
@@ -44,20 +36,12 @@ void UiModule::SetWindowSize(int width, int height) {
 
 int UiModule::WindowWidth() const {
     if (overrideWidth_ > 0) return overrideWidth_;
-#if KAL_UI_HAS_RENDER
     return Screen::Width();
-#else
-    return 640;
-#endif
 }
 
 int UiModule::WindowHeight() const {
     if (overrideHeight_ > 0) return overrideHeight_;
-#if KAL_UI_HAS_RENDER
     return Screen::Height();
-#else
-    return 360;
-#endif
 }
 
 void UiModule::BeginFrame() {
@@ -66,7 +50,6 @@ void UiModule::BeginFrame() {
 }
 
 void UiModule::FeedFromDevices() {
-#if KAL_UI_HAS_INPUT
     std::set<int> seen;
     for (int i = 0; i < Input::TouchCount(); ++i) {
         const Touch t = Input::GetTouch(i);
@@ -103,7 +86,6 @@ void UiModule::FeedFromDevices() {
         events_.PointerCancel(*it);
         it = devicePointers_.erase(it);
     }
-#endif
 }
 
 void UiModule::Draw(int windowWidth, int windowHeight) {

@@ -1,5 +1,9 @@
-// UI drawing. Sections: shaders and GL objects; the glyph atlas; batching; the canvas walk.
+// UI drawing.
+//
+// Sections: shaders and GL objects · the canvas walk
 #include "engine/ui/UiRenderer.h"
+
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,25 +13,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiInternal.h"
 
-#if KAL_UI_HAS_RENDER
-#include <epoxy/gl.h>
-
-#include "engine/render/RenderRegistry.h"
-#include "engine/render/Texture.h"
-#endif
-
 namespace kal {
 
-#if KAL_UI_HAS_RENDER
-
-// ---- shaders and GL objects ------------------------------------------------------------------
+// ---- shaders and GL objects ---------------------------------------------------------------------
 
 namespace {
 
@@ -296,7 +293,7 @@ Color Clamped(const Color& c) {
     return {math::Clamp01(c.r), math::Clamp01(c.g), math::Clamp01(c.b), math::Clamp01(c.a)};
 }
 
-// ---- the canvas walk -----------------------------------------------------------------------
+// ---- the canvas walk ----------------------------------------------------------------------------
 
 void DrawImage(UiRenderer::Gpu& gpu, Image& image, const ui::Visit& v) {
     const Color c = Clamped(image.DrawColor());
@@ -410,14 +407,5 @@ void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
     glUseProgram(0);
     lastQuads_ = gpu.quads;
 }
-
-#else
-
-struct UiRenderer::Gpu {};
-UiRenderer::UiRenderer() = default;
-UiRenderer::~UiRenderer() = default;
-void UiRenderer::Draw(const World&, int, int) {}
-
-#endif
 
 }  // namespace kal

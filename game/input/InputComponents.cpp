@@ -2,6 +2,8 @@
 
 #include "game/input/BlinkButton.h"
 #include "game/input/InputManager.h"
+#include "game/input/Joystick.h"
+#include "game/input/JoystickSetup.h"
 #include "game/input/Keyboard.h"
 #include "game/input/TouchAxis.h"
 #include "game/input/TouchButton.h"
@@ -13,6 +15,8 @@ namespace kal {
 void RegisterInputComponents() {
     RegisterComponent<InputManager>();
     RegisterComponent<Keyboard>();
+    RegisterComponent<Joystick>();
+    RegisterComponent<JoystickSetup>();
     RegisterComponent<TouchControls>();
     RegisterComponent<TouchAxis>();
     RegisterComponent<TouchButton>();

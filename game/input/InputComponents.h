@@ -1,5 +1,5 @@
-// Registers the input subsystem's components: InputManager, Keyboard, Touch (TouchControls),
-// TouchAxis, TouchButton, BlinkButton, TouchShape.
+// Registers the input subsystem's components: InputManager, Keyboard, Joystick,
+// JoystickSetup, Touch (TouchControls), TouchAxis, TouchButton, BlinkButton, TouchShape.
 #pragma once
 
 namespace kal {

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/input/Joystick.h"
+#include "game/input/Keyboard.h"
 
 namespace kal {
 
@@ -29,6 +32,14 @@ float InputManager::*const kAxisFields[InputManager::kAxes] = {
 // A controller axis counts as a deliberate push past this magnitude.
 constexpr float kStickPush = 0.5f;
 constexpr int kControllerAxes = 28;
+
+// What each source writes: logical buttons 1..buttons and axes 1..axes (keyboard, controller,
+// touch), and up to which button it clears an Up flag by itself (the keyboard and the controller
+// overwrite theirs every frame, touch clears buttons 1 to 11 at its physics step).
+struct Served {
+    int buttons, axes, clearsUp;
+};
+constexpr Served kServed[3] = {{20, 5, 20}, {16, 4, 16}, {16, 4, 11}};
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -74,11 +85,38 @@ void InputManager::SetTouch() { Select(kTouch); }
 
 void InputManager::Select(int code) {
     if (inputType && *inputType == code) return;
+    if (inputType) Release(*inputType, code);
     GameObject* sources[3] = {keyboard.Get(), joystick.Get(), touch.Get()};
     for (int i = 0; i < 3; ++i)
         if (sources[i]) sources[i]->SetActive(i == code);
     inputType = code;
     inputChanged = true;
+}
+
+void InputManager::Release(int code, int next) {
+    // The overlay's own closing restores the touch layout; it must run while touch is still on.
+    if (code == kTouch)
+        if (GameObject* t = touch.Get()) t->SendMessage("ButtonInfoHide");
+    const Served& s = kServed[code];
+    releasedUps_.clear();
+    for (int n = 1; n <= s.buttons; ++n) {
+        ButtonFlags b = Button(n);
+        if (b.stay) {
+            b.up = true;
+            releasedUps_.push_back(n);
+        }
+        b.stay = b.down = false;
+    }
+    for (int n = 1; n <= s.axes; ++n) Axis(n) = 0;
+    releaseFrame_ = Time::frameCount;
+    releaseClearedAbove_ = kServed[next].clearsUp;
+}
+
+void InputManager::ClearReleasedUps() {
+    if (releasedUps_.empty() || Time::frameCount <= releaseFrame_) return;
+    for (int n : releasedUps_)
+        if (n > releaseClearedAbove_) Button(n).up = false;
+    releasedUps_.clear();
 }
 
 bool InputManager::KeyboardWentDown() const {
@@ -115,10 +153,20 @@ bool InputManager::JoystickButtonWentDown() const {
 
 void InputManager::Update() {
     inputChanged = false;
+    ClearReleasedUps();
+    const int controllers = Input::ControllerCount();
+    const bool lastPadGone = controllers == 0 && controllers_ > 0;
+    const bool padsChanged = controllers != controllers_;
+    controllers_ = controllers;
+    if (lastPadGone && inputType == kJoystick) {
+        SetTouch();
+        return;
+    }
     const bool anyDown = Input::AnyKeyDown();
     // Axes are scanned every frame, so that a stick held across a source change does not
-    // select again: only a new push past half way counts.
-    const bool stickPushed = StickPushed();
+    // select again: only a new push past half way counts. A pad plugged in with an axis resting
+    // past half way (a trigger some joysticks report at -1) has pushed nothing.
+    const bool stickPushed = StickPushed() && !padsChanged;
     if (anyDown && KeyboardWentDown()) {
         SetKeyboard();
         return;
@@ -131,6 +179,27 @@ void InputManager::Update() {
     // or controller button went down has returned above, so it never selects touch. (A mouse
     // button of the mouse acting as a finger is not a key here.)
     if (Input::TouchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began) SetTouch();
+}
+
+std::string InputManager::JoystickBinding(int slot) const {
+    const Joystick* pad = joystick ? joystick->GetComponent<Joystick>() : nullptr;
+    if (pad && static_cast<int>(pad->inputs.size()) > slot) return pad->inputs[static_cast<size_t>(slot)];
+    return Joystick::DefaultInputs()[static_cast<size_t>(slot)];
+}
+
+std::string InputManager::ButtonName(int n) const {
+    if (!inputType || n < 1 || n > kButtons) return "";
+    if (*inputType == kKeyboard) return Input::ControlName(Keyboard::ButtonKeys()[static_cast<size_t>(n - 1)]);
+    if (*inputType == kJoystick && n <= Joystick::kButtons) return Input::ControlName(JoystickBinding(n - 1));
+    return "";
+}
+
+std::string InputManager::AxisName(int n) const {
+    if (!inputType || n < 1 || n > kAxes) return "";
+    if (*inputType == kKeyboard && n <= 5) return Input::ControlName(Keyboard::AxisKeys()[static_cast<size_t>(n - 1)]);
+    if (*inputType == kJoystick && n <= Joystick::kAxes)
+        return Input::ControlName(JoystickBinding(Joystick::kButtons + n - 1), true);
+    return "";
 }
 
 void InputManager::Describe(TypeBuilder<InputManager>& t) {

@@ -13,10 +13,20 @@
 // button going down or a controller axis pushed past half way selects the controller; a touch
 // beginning (with no key or controller button down in the same frame) selects touch. On desktop
 // the mouse is a finger while the cursor is free, so a mouse click then counts as a touch; with
-// the cursor locked its buttons belong to the keyboard source.
+// the cursor locked its buttons belong to the keyboard source. When the last controller is
+// unplugged while it drives, the on-screen controls come back (touch is selected).
+//
+// Prompts name the control that works a logical input with the active source:
+//
+//     "Aperte " + im->ButtonName(9) + " para entregar"   // "Shift", "X", "□"; empty with touch
+//
+// A source that stops being the active one leaves nothing behind: every logical button it held
+// reads Up in that frame and is clear afterwards, its axes read 0, and an explanation overlay of
+// the touch controls that it left open is closed (which gives back the pause it holds).
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +96,14 @@ public:
     void SetupJoystickKeys();
     const std::vector<std::string>& JoystickKeys() const { return joystickKeys_; }
 
+    // The name a player knows the control of logical button n (1..20) by, with the active
+    // source: the key ("Shift", "Espaço") or what the driving controller prints on its binding
+    // ("✕", "RT", "Direcional ↑"). Empty with touch (the on-screen button is its own prompt), before
+    // the first selection, and for a button the active source does not serve.
+    std::string ButtonName(int n) const;
+    // The same for logical axis n (1..5): "W / S", "Analógico esq. ↕".
+    std::string AxisName(int n) const;
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -94,15 +112,25 @@ public:
 
 private:
     void Select(int code);
+    // Releases what the source `code` wrote, and clears those Up flags in a later frame that the
+    // new source `next` does not overwrite or clear itself.
+    void Release(int code, int next);
+    void ClearReleasedUps();
     // Which kind of device input went down this frame.
     bool KeyboardWentDown() const;
     bool JoystickButtonWentDown() const;
     bool StickPushed();
+    // The controller source's binding of slot `slot`, the defaults before it first ran.
+    std::string JoystickBinding(int slot) const;
 
     std::vector<std::string> joystickKeys_;
     // Controller axes already past half way in the previous frame: holding a stick selects once.
     std::array<bool, 29> axisPushed_{};
     bool duplicate_ = false;
+    std::vector<int> releasedUps_;
+    int64_t releaseFrame_ = 0;
+    int releaseClearedAbove_ = kButtons;
+    int controllers_ = 0;
 };
 
 }  // namespace kal

@@ -10,6 +10,11 @@ constexpr float kRingSize = 300;
 }
 
 void TouchAxis::OnEnable() {
+    if (held_) {
+        // The finger that held it lifted while it was off: no pointer-up ever came.
+        held_ = false;
+        if (RectTransform* ring = joyRadius.Get()) ring->gameObject->SetActive(false);
+    }
     // Sized once, when first enabled: the ring is 300 x 300 and the knob half of that, whatever
     // the layout gave them, so the radius is always 150.
     if (sized_) return;
@@ -22,12 +27,15 @@ void TouchAxis::OnEnable() {
     radius_ = kRingSize * 0.5f;
 }
 
+void TouchAxis::OnDisable() { value = {0, 0}; }
+
 bool TouchAxis::ToAreaPoint(const Vec2& screen, Vec2& point) const {
     RectTransform* area = joyArea.Get();
     return area && RectTransformUtility::ScreenPointToWorldPointInRectangle(*area, screen, point);
 }
 
 void TouchAxis::OnPointerDown(const PointerEventData& e) {
+    held_ = true;
     if (RectTransform* ring = joyRadius.Get()) ring->gameObject->SetActive(true);
     Vec2 p;
     if (ToAreaPoint(e.position, p)) {
@@ -49,6 +57,7 @@ void TouchAxis::OnDrag(const PointerEventData& e) {
 }
 
 void TouchAxis::OnPointerUp(const PointerEventData& e) {
+    held_ = false;
     value = {0, 0};
     if (RectTransform* ring = joyRadius.Get()) ring->gameObject->SetActive(false);
 }

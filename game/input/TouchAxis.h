@@ -5,7 +5,8 @@
 // from the ring centre divided by the ring radius (inside the unit circle while `limit` is set).
 // The ring is always 300 x 300 reference units and the knob 150 x 150, whatever the layout says.
 // Every press sends "SaveTouchAxisTransparence" to "Touch" (the sticks share one fade value).
-// A disabled stick takes no pointer events.
+// A disabled stick takes no pointer events. A stick switched off while a finger holds it (the
+// touch source left) forgets that finger: it reads 0, and its ring is gone when it comes back.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -30,6 +31,7 @@ public:
     float Radius() const { return radius_; }
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;
@@ -40,6 +42,7 @@ private:
     bool ToAreaPoint(const Vec2& screen, Vec2& point) const;
     float radius_ = 150;
     bool sized_ = false;
+    bool held_ = false;  // a finger is on the stick
 };
 
 }  // namespace kal

@@ -1,5 +1,5 @@
-// Sections: lookups and colours · buttons · physics step · highlights · ShowAll / HideAll ·
-// info overlay · fading · registration
+// Sections: lookups and colours · buttons · physics step · highlights · ShowAll / HideAll · info overlay · fading ·
+// registration
 #include "game/input/TouchControls.h"
 
 #include <utility>
@@ -18,10 +18,9 @@
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 
-
 namespace kal {
 
-// ---- lookups and colours -----------------------------------------------------------------------
+// ---- lookups and colours ------------------------------------------------------------------------
 
 namespace {
 
@@ -64,7 +63,7 @@ void TouchControls::OnEnable() {
     if (Transform* parent = transform->Parent()) inputManager_ = parent->gameObject->GetComponent<InputManager>();
 }
 
-// ---- buttons -----------------------------------------------------------------------------------
+// ---- buttons ------------------------------------------------------------------------------------
 
 void TouchControls::ButtonDown(int n) {
     if (!inputManager_ || n < 1 || n > 16) return;
@@ -82,7 +81,7 @@ void TouchControls::ButtonUp(int n) {
     upFrame_[static_cast<size_t>(n)] = Time::frameCount;
 }
 
-// ---- physics step ------------------------------------------------------------------------------
+// ---- physics step -------------------------------------------------------------------------------
 
 void TouchControls::FixedUpdate() {
     if (!inputManager_) return;
@@ -106,7 +105,7 @@ void TouchControls::FixedUpdate() {
     if (im.button1Stay || im.button2Stay || im.button8Stay || im.button9Stay) ButtonInfoHide();
 }
 
-// ---- highlights --------------------------------------------------------------------------------
+// ---- highlights ---------------------------------------------------------------------------------
 
 void TouchControls::ShowHighlight(int button, float& fade, const char* info) {
     Invoke(info, 1.0f);
@@ -143,7 +142,7 @@ void TouchControls::BlinkButton8() {
     t->gameObject->AddComponent<BlinkButton>();
 }
 
-// ---- ShowAll / HideAll -------------------------------------------------------------------------
+// ---- ShowAll / HideAll --------------------------------------------------------------------------
 
 void TouchControls::HideAll() {
     for (int button : {1, 2, 8, 9}) SetHighlight(button, kHidden);
@@ -184,7 +183,7 @@ void TouchControls::ColourSticks(float alpha) {
     SetColor("RightAxis/Radius/Point", C2(alpha));
 }
 
-// ---- info overlay ------------------------------------------------------------------------------
+// ---- info overlay -------------------------------------------------------------------------------
 
 struct TouchControls::InfoRow {
     bool Data::*flag;
@@ -239,7 +238,8 @@ void TouchControls::ShowInfo(const InfoRow& row) {
 void TouchControls::SetDeliveryPaused(bool paused) {
     GameObject* sm = GameObject::Find("SystemManager");
     Transform* panel = sm ? sm->transform.Find("DeliveryPanel") : nullptr;
-    if (auto* tour = panel ? panel->gameObject->GetComponent<DeliveryPause>() : nullptr) tour->SetDeliveryPaused(paused);
+    if (auto* tour = panel ? panel->gameObject->GetComponent<DeliveryPause>() : nullptr)
+        tour->SetDeliveryPaused(paused);
 }
 
 void TouchControls::RestoreDrawingOrder() {
@@ -264,7 +264,7 @@ void TouchControls::ButtonInfoHide() {
     ShowAll();
 }
 
-// ---- fading ------------------------------------------------------------------------------------
+// ---- fading -------------------------------------------------------------------------------------
 // Every value is a single-precision float and every step is done in single precision: the save
 // positions of the small steps depend on its rounding.
 
@@ -357,7 +357,7 @@ std::vector<std::string> TouchControls::AddArrayItem(const std::string& itemToAd
     return out;
 }
 
-// ---- registration ------------------------------------------------------------------------------
+// ---- registration -------------------------------------------------------------------------------
 
 namespace {
 // Method names of the press handlers, kept alive for the registry.

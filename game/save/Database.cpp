@@ -22,6 +22,7 @@ const char* const Database::kDefaultJson =
 
 bool Database::firstLoad = false;
 Data Database::data;
+Database::SaveHealth Database::health;
 
 void Database::Describe(TypeBuilder<Database>& t) {
     t.Field("version", &Database::version)
@@ -39,6 +40,8 @@ void Database::Awake() {
     path = DataDir::Get() + "/Dados.qz";
     defaltData = kDefaultJson;
     if (!firstLoad) {
+        health = {};
+        CheckDataDirectory();
         Load();
         firstLoad = true;
     }
@@ -50,13 +53,27 @@ Data Database::DefaultState(const std::string& json) {
     return d;
 }
 
+void Database::CheckDataDirectory() {
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    std::string reason;
+    if (FileIo::CanWriteIn(dir, reason)) return;
+    health.failing = true;
+    health.problem = "the data directory " + dir + " cannot be written (" + reason + ")";
+    log::Error(health.problem + ": progress cannot be saved");
+}
+
 bool Database::Save() {
     const std::vector<uint8_t> bytes = SaveFile::Write(data);
     std::string error;
     if (!FileIo::WriteAtomically(path, bytes, error)) {
+        health.failing = true;
+        ++health.failedSaves;
+        health.problem = error;
         log::Error("the game could not be saved: " + error);
         return false;
     }
+    if (health.failing) log::Info("the game was saved again");
+    health.failing = false;
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     void Awake() override;
 
     // Writes the whole record to `path`, replacing the file atomically. False (and logged) if the
-    // file could not be written; the previous file is then kept intact.
+    // file could not be written; the previous file is then kept intact and the next save tries
+    // again with the whole record.
     bool Save();
     // Reads the file, or creates and writes the default state when there is none. A file that
     // exists but cannot be read is moved aside to "Dados.qz.unreadable-<date-time>" and the game
@@ -43,10 +44,26 @@ public:
     // The default state built from a JSON text (version set to kVersion).
     static Data DefaultState(const std::string& json);
 
+    // Saving in this run of the program (reset when the record first loads). Failing while the
+    // file is behind the record: the last save failed, or the data directory could not be
+    // written when the game started and no save has worked since. The on-screen notice follows
+    // it; a headless run whose saves failed exits with an error.
+    static bool SaveFailing() { return health.failing; }
+    static int FailedSaves() { return health.failedSaves; }
+    static const std::string& SaveProblem() { return health.problem; }
+
     static void Describe(TypeBuilder<Database>& t);
 
 private:
+    struct SaveHealth {
+        bool failing = false;
+        int failedSaves = 0;
+        std::string problem;
+    };
+    static SaveHealth health;
+
     void SaveMessage();  // "Save" by name
+    void CheckDataDirectory();
     bool KeepUnreadable(const std::string& reason);
 };
 

@@ -13,10 +13,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/platform/Adverts.h"
+#include "game/common/RewardedAdverts.h"
 
 namespace kal {
 
-class Ads : public Component, public AdvertListener {
+class Ads : public Component, public AdvertListener, public RewardedAdverts {
     KAL_COMPONENT(Ads)
     std::string gameId;
     bool testMode = false;
@@ -30,7 +31,9 @@ class Ads : public Component, public AdvertListener {
     void OnDestroy() override;
 
     bool IsReady(const std::string& placementId) const;
-    void ShowVideo(const std::string& placementId, GameObject* newObjCallback, const std::string& newFunctionCallback);
+    void ShowVideo(const std::string& placementId, GameObject* newObjCallback,
+                   const std::string& newFunctionCallback) override;
+    const std::string& RewardedPlacement() const override { return rewardedVideo; }
 
     // The result text of a finished advert ("Failed", "Skipped", "Finished").
     static const char* ResultText(AdvertResult result);

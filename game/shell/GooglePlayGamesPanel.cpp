@@ -12,10 +12,6 @@
 #include "game/save/Constants.h"
 #include "game/shell/Panels.h"
 
-#ifndef KAL_GAME_VERSION
-#define KAL_GAME_VERSION "0.1.0"
-#endif
-
 namespace kal {
 
 namespace {

@@ -1,3 +1,4 @@
+// Sections: reflection · lifecycle · the fourteen steps · Done · text and season rules
 #include "game/shell/LoadPanel.h"
 
 #include "engine/core/GameObject.h"
@@ -11,7 +12,7 @@
 
 namespace kal {
 
-// Sections: reflection · lifecycle · the fourteen steps · Done · text and season rules
+// ---- reflection ---------------------------------------------------------------------------------
 
 void LoadPanel::Describe(TypeBuilder<LoadPanel>& t) {
     t.Field("text", &LoadPanel::text)
@@ -54,7 +55,7 @@ void LoadPanel::Describe(TypeBuilder<LoadPanel>& t) {
         .Method("Done", &LoadPanel::Done);
 }
 
-// ---- lifecycle ---------------------------------------------------------------------------
+// ---- lifecycle ----------------------------------------------------------------------------------
 
 void LoadPanel::Awake() {
     panels::Colour(*transform, "Panel", Constants::C1());
@@ -80,7 +81,7 @@ void LoadPanel::Update() {
     if (Text* label = text.Get()) label->text = LoadingText(bar->value, info);
 }
 
-// ---- the fourteen steps ------------------------------------------------------------------
+// ---- the fourteen steps -------------------------------------------------------------------------
 
 void LoadPanel::Place(const TemplateRef& field, const std::string& name, const Vec3& position, const Vec3& euler,
                       const std::string& line) {
@@ -124,7 +125,7 @@ void LoadPanel::Function14() {
     else info = "\\Outros";
 }
 
-// ---- Done ----------------------------------------------------------------------------------
+// ---- Done ---------------------------------------------------------------------------------------
 
 void LoadPanel::Done() {
     Data& data = Database::data;
@@ -139,7 +140,7 @@ void LoadPanel::Done() {
     Destroy(gameObject);
 }
 
-// ---- text and season rules -----------------------------------------------------------------
+// ---- text and season rules ----------------------------------------------------------------------
 
 std::string LoadPanel::Percent(float barValue) { return "(" + std::to_string(static_cast<int>(barValue * 100)) + "%)"; }
 

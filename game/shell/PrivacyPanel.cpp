@@ -4,7 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
@@ -25,6 +27,22 @@ void PrivacyPanel::Awake() {
     for (const char* path : {"Panel", "Panel/Full/Scrollbar/Sliding Area/Handle"}) panels::Colour(*transform, path, c1);
     for (const char* path : {"Panel/Shotcut", "Panel/Full", "Panel/Back", "Panel/Agree"})
         panels::Colour(*transform, path, c2);
+}
+
+void PrivacyPanel::Update() {
+    const float wheel = Input::MouseScrollDelta().y;
+    if (wheel == 0) return;
+    Transform* full = transform->Find("Panel/Full");
+    if (!full || !full->gameObject->ActiveInHierarchy()) return;
+    auto* view = full->gameObject->GetComponent<ScrollView>();
+    RectTransform* content = view ? view->content.Get() : nullptr;
+    RectTransform* viewport = view ? view->ViewportRect() : nullptr;
+    if (!content || !viewport) return;
+    const float range = content->CanvasRect().height - viewport->CanvasRect().height;
+    if (range <= 0) return;
+    // Wheel up (positive) goes towards the top, position 1.
+    view->SetVerticalNormalizedPosition(
+        std::clamp(view->VerticalNormalizedPosition() + wheel * kWheelStep / range, 0.0f, 1.0f));
 }
 
 void PrivacyPanel::LateUpdate() { panels::FreeCursor(); }

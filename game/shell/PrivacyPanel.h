@@ -1,4 +1,5 @@
 // The privacy notice: a short notice with Back and Agree, and the full text behind a link.
+// The full text scrolls by dragging, with its scrollbar and with the mouse wheel.
 // Agree stores the consent in the save data, saves at once and starts the world loader.
 #pragma once
 
@@ -11,7 +12,11 @@ class PrivacyPanel : public Component {
     TemplateRef menuPanel, loadPanel;
 
     void Awake() override;
+    void Update() override;
     void LateUpdate() override;
+
+    // Reference units the full text moves for one notch of the mouse wheel (about three lines).
+    static constexpr float kWheelStep = 40;
 
     void Privacy();  // the full text instead of the short notice
     void Menu();

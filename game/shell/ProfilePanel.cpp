@@ -1,9 +1,10 @@
+// Sections: reflection · opening · every frame · closing · figures · control of the player and the ridden vehicle
 #include "game/shell/ProfilePanel.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/input/InputManager.h"
 #include "game/common/Vehicle.h"
+#include "game/input/InputManager.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
 #include "game/shell/Panels.h"
@@ -12,7 +13,7 @@
 
 namespace kal {
 
-// Sections: reflection · opening · every frame · closing · figures · control of player and vehicle
+// ---- reflection ---------------------------------------------------------------------------------
 
 void ProfilePanel::Describe(TypeBuilder<ProfilePanel>& t) {
     t.Field("player", &ProfilePanel::player)
@@ -28,7 +29,7 @@ void ProfilePanel::Describe(TypeBuilder<ProfilePanel>& t) {
         .Method("Menu", &ProfilePanel::Menu);
 }
 
-// ---- opening -------------------------------------------------------------------------------
+// ---- opening ------------------------------------------------------------------------------------
 
 void ProfilePanel::Awake() {
     const Color c1 = Constants::C1(), c2 = Constants::C2();
@@ -77,7 +78,8 @@ void ProfilePanel::OnEnable() {
     panels::SendToTouch("HideAll");
 }
 
-// ---- every frame (real time: the game's clock stands still meanwhile) ---------------------
+// ---- every frame --------------------------------------------------------------------------------
+// In real time: the game's clock stands still meanwhile.
 
 void ProfilePanel::Update() {
     if (dontExitImediatly < 1) dontExitImediatly += Time::unscaledDeltaTime;
@@ -90,7 +92,7 @@ void ProfilePanel::Update() {
 
 void ProfilePanel::LateUpdate() { panels::FreeCursor(); }
 
-// ---- closing -------------------------------------------------------------------------------
+// ---- closing ------------------------------------------------------------------------------------
 
 void ProfilePanel::Continue() {
     if (!gameVariant_) return;
@@ -101,6 +103,7 @@ void ProfilePanel::Continue() {
 }
 
 void ProfilePanel::InvokeContinue() {
+    if (SystemManager* manager = systemManager.Get()) manager->CancelInvoke("EnableProfilePanel");
     SetControl(true);
     if (GameObject* view = deliveryAdressPanel.Get()) view->SetActive(true);
     invokeContinue = false;
@@ -123,7 +126,7 @@ void ProfilePanel::Menu() {
     Destroy(gameObject);
 }
 
-// ---- figures -------------------------------------------------------------------------------
+// ---- figures ------------------------------------------------------------------------------------
 
 int ProfilePanel::GetIndex(const MotorbikeData& record, const std::vector<MotorbikeData>& list) {
     for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i)
@@ -143,7 +146,7 @@ ProfilePanel::Figures ProfilePanel::Compute(const Data& data) {
     return f;
 }
 
-// ---- control of the player and the ridden vehicle --------------------------------------------
+// ---- control of the player and the ridden vehicle -----------------------------------------------
 
 void ProfilePanel::SetControl(bool control) {
     Player* p = player.Get();

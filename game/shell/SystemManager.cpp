@@ -40,6 +40,8 @@ void SystemManager::OnEnable() {
     player = GameObject::FindWithTag("Player");
     lodObjects.clear();
     for (GameObject* go : GameObject::FindGameObjectsWithTag("LOD")) lodObjects.emplace_back(go);
+    // The prompts and the speedometer of keyboard and controller players.
+    panels::CreateUnlessExists("GameHud", panels::Resolve(TemplateRef{}, "GameHud"), transform);
     Invoke("ShowUIButtons", 0.1f);
     InvokeRepeating("LevelOfDetail", 0.25f, 1.0f);
 }
@@ -47,8 +49,11 @@ void SystemManager::OnEnable() {
 void SystemManager::Update() {
     InputManager* input = inputManager.Get();
     // While the pause panel is open it handles button 2 itself; a call scheduled now would only
-    // run after it closed (game time stands still meanwhile) and open it again at once.
-    if (input && input->button2Down && !transform->Find("ProfilePanel")) Invoke("EnableProfilePanel", 0.1f);
+    // run after it closed (game time stands still meanwhile) and open it again at once. A touch
+    // press reads as Down until a physics step, so it may be seen in two frames: one open is
+    // pending at most, and the panel cancels it when it closes.
+    if (input && input->button2Down && !transform->Find("ProfilePanel") && !IsInvoking("EnableProfilePanel"))
+        Invoke("EnableProfilePanel", 0.1f);
 }
 
 void SystemManager::ShowUIButtons() { panels::SendToTouch("ShowAll"); }

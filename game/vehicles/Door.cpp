@@ -1,5 +1,6 @@
 #include "game/vehicles/Door.h"
 
+#include "engine/audio/Sound.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -22,9 +23,13 @@ void Door::Update() {
     if (!Database::data.doorButton && inputManager && inputManager->button8Down) {
         start = true;
         if (GameObject* touch = GameObject::Find("Touch")) {
+            // Learnt before the touch controls save, and saved here too: their fading saves only at
+            // checkpoints, and a lesson left in memory is lost at the next start.
+            Database::data.doorButton = true;
             touch->SendMessage("SaveButton8", "Door");
             touch->SendMessage("HideButton8");
-            Database::data.doorButton = true;
+            if (GameObject* db = GameObject::Find("Database"))
+                if (auto* database = db->GetComponent<Database>()) database->Save();
         }
     }
     if (!start) return;
@@ -38,6 +43,8 @@ void Door::Update() {
     const float dt = Time::deltaTime;
     if (open) {
         if (side != 0 && side != 1) return;
+        if (!openSounded_) Sound("DoorOpen");
+        openSounded_ = true;
         const float target = side == 1 ? -kOpenYaw : kOpenYaw;
         leaf.SetLocalRotation(math::RotationBlend(leaf.LocalRotation(), math::Euler(0, target, 0), 2 * dt));
         const float y = leaf.LocalEulerAngles().y;
@@ -46,11 +53,15 @@ void Door::Update() {
     } else {
         leaf.SetLocalRotation(math::RotationBlend(leaf.LocalRotation(), math::Identity(), dt));
         const float y = leaf.LocalEulerAngles().y;
+        if (y > 10 && y < 350) moved_ = true;
         if (y < 5 || y > 355) Finish(Vec3(0, 0, 0));
     }
 }
 
+void Door::Sound(const char* clip) { sound::PlayAt(clip, doorColldier->transform.Position(), {.minDistance = 3}); }
+
 void Door::Finish(const Vec3& euler) {
+    if (!open && moved_) Sound("DoorClose");
     doorColldier->transform.SetLocalEulerAngles(euler);
     finished_ = true;
     Destroy(this);

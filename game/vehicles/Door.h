@@ -4,7 +4,8 @@
 //
 // Until the player has once opened a door with the enter button (the saved `doorButton`), a door
 // waits for button 8 before it moves; that first press is remembered only while the touch
-// controls are present.
+// controls are present. The leaf sounds from where it hangs: "DoorOpen" as it starts to open,
+// "DoorClose" when it shuts.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -32,7 +33,10 @@ public:
 
 private:
     void Finish(const Vec3& euler);
+    void Sound(const char* clip);
     bool finished_ = false;
+    bool openSounded_ = false;  // the latch and hinge once per opening
+    bool moved_ = false;        // a leaf that was never open makes no closing thud
 };
 
 }  // namespace kal

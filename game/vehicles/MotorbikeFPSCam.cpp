@@ -12,19 +12,6 @@ namespace kal {
 
 namespace {
 
-// The rig is shared by every ride (and by the car's first-person view): found by name among the
-// active objects, made empty when missing.
-GameObject* FindOrCreate(World& world, const std::string& name) {
-    if (GameObject* go = world.Find(name)) return go;
-    return world.CreateObject(name);
-}
-
-void AttachAtOrigin(Transform& child, Transform* parent) {
-    child.SetParent(parent, false);
-    child.SetLocalPosition(Vec3(0));
-    child.SetLocalRotation(math::Identity());
-}
-
 const Quat kSeatedRotation{0.9881433f, 0.1535348f, 0, 0};   // w, x, y, z: about 17.66 degrees down
 const Quat kWheelieRotation{0.9414706f, 0.3370952f, 0, 0};  // about 39.40 degrees down
 const Vec3 kWheeliePosition{0, 1, 0.8f};
@@ -44,16 +31,13 @@ void MotorbikeFPSCam::Build() {
     if (!bike) return;
     Transform* pivot = bike->transform->Find("RotZ/RotX");
     if (!pivot) return;
-    World& world = *gameObject->world;
-    if (GameObject* go = world.Find("InputManager")) inputManager = go->GetComponent<InputManager>();
-    cam = FindOrCreate(world, "Cam");
-    camRotY = FindOrCreate(world, "CamRotY");
-    camRotX = FindOrCreate(world, "CamRotX");
+    FindRig();
     AttachAtOrigin(*transform, &camRotX->transform);
     AttachAtOrigin(camRotX->transform, &camRotY->transform);
     AttachAtOrigin(camRotY->transform, &cam->transform);
     AttachAtOrigin(cam->transform, pivot);
 
+    World& world = *gameObject->world;
     fpsCam1 = FindOrCreate(world, "FpsCam1");
     fpsCam2 = FindOrCreate(world, "FpsCam2");
     fpsCam1->transform.SetParent(cam->transform.Parent(), false);
@@ -78,23 +62,13 @@ void MotorbikeFPSCam::FixedUpdate() {
 
     const InputManager* in = inputManager.Get();
     if (!in) return;
-    Transform& yaw = camRotY->transform;
-    Transform& pitch = camRotX->transform;
-    if (in->axis2 > 0 && in->axis4 < 0) {
-        yaw.SetLocalRotation(math::RotationBlend(yaw.LocalRotation(), math::Identity(), 2.5f * dt));
-        pitch.SetLocalRotation(math::RotationBlend(pitch.LocalRotation(), math::Identity(), 2.5f * dt));
-    } else {
-        yaw.SetLocalRotation(math::RotationBlend(yaw.LocalRotation(), math::Euler(0, 45 * in->axis3, 0), 2.5f * dt));
-        const float up = math::Clamp(-45 * in->axis4, -45, 0);
-        pitch.SetLocalRotation(math::RotationBlend(pitch.LocalRotation(), math::Euler(up, 0, 0), 2.5f * dt));
-    }
+    if (in->axis2 > 0 && in->axis4 < 0) LookToward(0, 0, dt);
+    else LookToward(45 * in->axis3, math::Clamp(-45 * in->axis4, -45, 0), dt);
 }
 
 void MotorbikeFPSCam::Describe(TypeBuilder<MotorbikeFPSCam>& t) {
-    t.Field("cam", &MotorbikeFPSCam::cam)
-        .Field("camRotY", &MotorbikeFPSCam::camRotY)
-        .Field("camRotX", &MotorbikeFPSCam::camRotX)
-        .Field("fpsCam1", &MotorbikeFPSCam::fpsCam1)
+    DescribeRig(t);
+    t.Field("fpsCam1", &MotorbikeFPSCam::fpsCam1)
         .Field("fpsCam2", &MotorbikeFPSCam::fpsCam2)
         .Field("motorcycle", &MotorbikeFPSCam::motorcycle);
 }

@@ -9,13 +9,13 @@
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
+#include "game/common/DayNight.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
-#include "game/world/Atmosphere.h"
 
 namespace kal {
 
-// ---- hints -------------------------------------------------------------------------------------
+// ---- hints --------------------------------------------------------------------------------------
 
 bool IsVehicleTag(const std::string& tag) {
     return tag.find("Motorbike") != std::string::npos || tag.find("Car") != std::string::npos;
@@ -33,7 +33,7 @@ void HintButton8(const std::string& kind) {
     }
 }
 
-// ---- lookups and enabling ----------------------------------------------------------------------
+// ---- lookups and enabling -----------------------------------------------------------------------
 
 void Player::Awake() { FindServices(); }
 
@@ -49,7 +49,7 @@ GameObject* Player::MainCameraObject() {
     // A scene without a main camera still shows the player's view.
     GameObject* go = gameObject->world->CreateObject("Main Camera");
     go->tag = "MainCamera";
-    go->AddComponent<Camera>()->backgroundColor = Atmosphere::Current().background;
+    go->AddComponent<Camera>()->backgroundColor = DayNight::Current().background;
     return go;
 }
 
@@ -67,7 +67,7 @@ void Player::TakeCamera() {
     cam->transform.SetLocalPosition(Vec3(0, kEyeHeight, 0));
 }
 
-// ---- input refresh -----------------------------------------------------------------------------
+// ---- input refresh ------------------------------------------------------------------------------
 
 void Player::RefreshInput() {
     if (!inputManager || !inputManager->inputType) return;
@@ -91,7 +91,7 @@ void Player::RefreshInput() {
     moveSensitivity = 1;
 }
 
-// ---- frame step --------------------------------------------------------------------------------
+// ---- frame step ---------------------------------------------------------------------------------
 
 void Player::Update() {
     const float dt = Time::deltaTime;
@@ -118,9 +118,13 @@ void Player::Move(float dt) {
         const bool canRun = *in.inputType != InputManager::kTouch;
         const float speed = walk * (canRun && in.button9Stay ? run : 1.0f);
         moveDirection *= speed;
-        if (in.button11Stay) moveDirection.y = jump;
+        // The downward push of the current speed keeps the capsule on slopes and steps; a take-off
+        // frame goes without it, or a running jump (push equal to the jump speed) never leaves the ground.
+        const bool takeOff = in.button11Stay;
+        if (takeOff) moveDirection.y = jump;
+        const float push = takeOff ? 0 : speed;
         const float s = moveSensitivity;
-        controller->Move(Vec3(moveDirection.x * s, (moveDirection.y - speed) * s, moveDirection.z * s) * dt);
+        controller->Move(Vec3(moveDirection.x * s, (moveDirection.y - push) * s, moveDirection.z * s) * dt);
     } else {
         moveDirection.y -= gravity * dt;
         controller->Move(moveDirection * dt);
@@ -138,7 +142,7 @@ void Player::Look(float dt) {
     else if (pitch < 360 - kPitchLimit && pitch > 180) camTransform.SetLocalEulerAngles(Vec3(360 - kPitchLimit, 0, 0));
 }
 
-// ---- vehicles ----------------------------------------------------------------------------------
+// ---- vehicles -----------------------------------------------------------------------------------
 
 void Player::OnTriggerEnter(Collider* other) {
     if (!other || !IsVehicleTag(other->gameObject->tag)) return;

@@ -8,33 +8,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/common/DayNight.h"
 
 namespace kal {
 
-struct AtmosphereSet {
-    Color ambientSky;
-    Color ambientEquator;
-    Color ambientGround;
-    Color background;
-    Color c1;
-    Color c2;
-};
-
-class Atmosphere : public Component {
+// The two sets, `night` and `Current()` are those of DayNight: Refresh makes the choice there.
+class Atmosphere : public Component, public DayNight {
     KAL_COMPONENT(Atmosphere)
 public:
-    static const AtmosphereSet kDay;
-    static const AtmosphereSet kNight;
-
-    // Whether the last Refresh chose the night set (false before the first one). Scenery that
-    // lights up at night (NightLights) reads it when it starts.
-    static inline bool night = false;
-
     void Refresh();
-
-    static bool IsNightHour(int hour) { return hour < 7 || hour > 17; }
-    // The set in force: the night one after a Refresh at night, else the day one.
-    static const AtmosphereSet& Current() { return night ? kNight : kDay; }
 
     static void Describe(TypeBuilder<Atmosphere>& t);
 };

@@ -4,8 +4,12 @@
 #include "game/world/Atmosphere.h"
 #include "game/world/BightLight.h"
 #include "game/world/ChristimasTree.h"
+#include "game/world/CitySounds.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
+#include "game/world/Outdoor.h"
+#include "game/world/Tv.h"
+#include "game/world/TvScreen.h"
 
 namespace kal {
 
@@ -15,6 +19,10 @@ void RegisterWorldComponents() {
     RegisterComponent<BightLight>();
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();
+    RegisterComponent<CitySounds>();
+    RegisterComponent<Outdoor>();
+    RegisterComponent<Tv>();
+    RegisterComponent<TvScreen>();
 }
 
 }  // namespace kal

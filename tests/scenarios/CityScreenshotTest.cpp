@@ -44,7 +44,7 @@ public:
         RegisterAllComponents();
         assets.LoadAll();
         world.SetAssets(&assets);
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         opened = render != nullptr;
         if (!opened) return;
         // In December, with the Christmas decoration in the square.
@@ -63,13 +63,13 @@ public:
     }
     ~CityView() {
         world.DestroyAll();
-        if (render) world.RemoveModule(render.get());
         Clock::SetSource({});
     }
 
     FramePixels Look(const View& v) {
         player->transform.SetPositionAndRotation(v.position, math::Euler(0, v.yaw, 0));
         for (int i = 0; i < 3; ++i) world.Step(1.0f / 60.0f);
+        render->Render();
         return render->ReadPixels();
     }
 

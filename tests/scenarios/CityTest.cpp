@@ -12,6 +12,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
@@ -79,6 +81,25 @@ TEST_F(City, PlacesTheGameUsesAreFreeAndOnTheGround) {
                 EXPECT_GE(y, -0.01f) << p.what;
                 EXPECT_LE(y, p.maxHeight + 0.16f) << p.what << " at " << dx << ", " << dz;
             }
+    }
+}
+
+TEST_F(City, NoDeliveryVehicleWaitsOnAZebraCrossing) {
+    Transform* zebras = city->transform.Find("Cidade/Travessias");
+    ASSERT_TRUE(zebras);
+    auto* renderer = zebras->gameObject->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(renderer);
+    MeshPtr mesh = renderer->GetMesh();
+    ASSERT_TRUE(mesh && !mesh->vertices.empty());
+    const Vec3 depots[] = {{0, 0, -1}, {28, 0, 67}, {67, 0, 125}};
+    for (const Vec3& depot : depots) {
+        // A stripe is 0.6 by 2.2, so one under a vehicle 2 long has a corner within 2.5 of its middle.
+        float nearest = 1e9f;
+        for (const Vertex& v : mesh->vertices) {
+            const Vec3 p = zebras->TransformPoint(v.position);
+            nearest = std::min(nearest, glm::length(Vec2(p.x - depot.x, p.z - depot.z)));
+        }
+        EXPECT_GT(nearest, 2.5f) << "depot at " << depot.x << ", " << depot.z;
     }
 }
 

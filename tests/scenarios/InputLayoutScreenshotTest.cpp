@@ -44,7 +44,7 @@ public:
         world.AddModule(input.get());
         ui = std::make_unique<UiModule>(world, UiModule::Options{.draw = true, .readDevices = true});
         world.AddModule(ui.get());
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         opened = render != nullptr;
         if (!opened) return;
 
@@ -64,12 +64,18 @@ public:
     }
     ~LayoutView() {
         world.DestroyAll();
-        for (EngineModule* m : std::initializer_list<EngineModule*>{render.get(), ui.get(), input.get()})
+        for (EngineModule* m : std::initializer_list<EngineModule*>{ui.get(), input.get()})
             if (m) world.RemoveModule(m);
         log::SetQuiet(false);
     }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) world.Step(1.0f / 60.0f);
+    }
+    // Steps two frames and draws the last.
+    FramePixels Shoot() {
+        Step(2);
+        render->Render();
+        return render->ReadPixels();
     }
 
     World world;
@@ -105,8 +111,7 @@ TEST(InputLayoutScreenshot, HighlightsAndInfoOverlay) {
     ASSERT_NE(view.touch, nullptr);
     std::string error;
 
-    view.Step(2);
-    const FramePixels plain = view.render->ReadPixels();
+    const FramePixels plain = view.Shoot();
     ASSERT_EQ(plain.width, 640);
     // Button 8 sits 170 units from the right and from the bottom; its halo reaches 134 units out.
     const Spot halo = FromBottomRight(plain, 170 - 118, 170);
@@ -116,8 +121,7 @@ TEST(InputLayoutScreenshot, HighlightsAndInfoOverlay) {
     data.button1Info = data.button2Info = data.button8Info = data.button9Info = true;
     data.showButton2 = true;
     for (const char* m : {"ShowAll", "ShowButton1", "ShowButton8", "ShowButton9"}) view.touch->SendMessage(m);
-    view.Step(2);
-    const FramePixels highlighted = view.render->ReadPixels();
+    const FramePixels highlighted = view.Shoot();
     EXPECT_TRUE(view.render->WriteScreenshot((dir / "TouchLayout.png").string(), error)) << error;
     EXPECT_FALSE(Near(plain.At(halo.x, halo.y), Constants::C1(), 12));
     EXPECT_TRUE(Near(highlighted.At(halo.x, halo.y), Constants::C1(), 12));
@@ -125,8 +129,7 @@ TEST(InputLayoutScreenshot, HighlightsAndInfoOverlay) {
     // The action button's overlay: the screen is dimmed, the button stays bright above it.
     data.button8Info = false;
     view.touch->SendMessage("ShowButton8");
-    view.Step(2);
-    const FramePixels overlay = view.render->ReadPixels();
+    const FramePixels overlay = view.Shoot();
     EXPECT_TRUE(view.render->WriteScreenshot((dir / "TouchInfo8.png").string(), error)) << error;
     const Spot corner{plain.width / 2, 6};
     EXPECT_LT(Luminance(overlay.At(corner.x, corner.y)), Luminance(highlighted.At(corner.x, corner.y)) / 2 + 2);
@@ -144,9 +147,8 @@ TEST(InputLayoutScreenshot, HighlightsAndInfoOverlay) {
         view.touch->SendMessage("ButtonInfoHide");
         data.*r.flag = false;
         view.touch->SendMessage(r.message);
-        view.Step(2);
+        const FramePixels shot = view.Shoot();
         EXPECT_TRUE(view.render->WriteScreenshot((dir / r.file).string(), error)) << error;
-        const FramePixels shot = view.render->ReadPixels();
         EXPECT_LT(Luminance(shot.At(corner.x, corner.y)), Luminance(highlighted.At(corner.x, corner.y)) / 2 + 2);
     }
 }

@@ -32,7 +32,7 @@ public:
         RegisterAllComponents();
         assets.LoadAll();
         world.SetAssets(&assets);
-        render = test::OpenTestRenderer(world);
+        render = test::OpenTestRenderer();
         opened = render != nullptr;
         if (!opened) return;
         Clock::SetSource([] { return LocalTime{2026, 7, 10, 12, 0, 0}; });
@@ -51,7 +51,6 @@ public:
     }
     ~BikeShow() {
         world.DestroyAll();
-        if (render) world.RemoveModule(render.get());
         Clock::SetSource({});
     }
     void Look(const Vec3& from, const Vec3& at) {
@@ -61,7 +60,9 @@ public:
     void Step(int n) {
         for (int i = 0; i < n; ++i) world.Step(0.02f);
     }
+    // Draws the current frame and writes it.
     bool Write(const std::string& name) {
+        render->Render();
         const char* dir = std::getenv("KAL_SHOT_DIR");
         std::filesystem::path p = dir && *dir ? std::filesystem::path(dir) : temp.Path();
         std::filesystem::create_directories(p);

@@ -1,7 +1,9 @@
-// A delivery motorbike ridden the way a player does it, with the keyboard: start the game, walk
-// from the start point to "MT001Delivery" at its depot, get on with "f", ride 100 units up the
-// avenue, brake to rest, hold "f" to get off. Pictures of the first-person and chase views are
-// written to $KAL_SHOT_DIR (or a temporary directory) for a person to look at.
+// A delivery motorbike ridden the way a first-time player does it: start the game, agree to the
+// privacy notice, close the welcome panel, then with the keyboard walk from the start point to
+// "MT001Delivery" at its depot, get on with "f", ride 100 units up the avenue, brake to rest, hold
+// "f" to get off. Pictures of the first-person and chase views are
+// written to $KAL_SHOT_DIR (or a temporary directory) for a person to look at; only those four
+// frames are drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +19,7 @@
 #include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
 #include "tests/scenarios/ShellFixture.h"
+#include "tests/scenarios/ShotSupport.h"
 
 namespace kal::test {
 namespace {
@@ -34,7 +37,6 @@ class MotorbikeRide : public ShellScenario {
 protected:
     void TearDown() override {
         InputInject::ResetAll();
-        if (render && game) game->world().RemoveModule(render.get());
         render.reset();
         ShellScenario::TearDown();
     }
@@ -94,26 +96,13 @@ protected:
             40);
     }
 
-    void OpenRenderer() {
-        render = std::make_unique<RenderModule>(
-            RenderOptions{.windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
-        std::string error;
-        if (!render->Open(error)) {
-            ADD_FAILURE() << "no renderer: " << error;
-            render.reset();
-            return;
-        }
-        game->world().AddModule(render.get());
-        Screen::SetResolution(640, 360, false);
-    }
+    // Draws the frame after one more step, writes it and checks that it shows a city.
     void Shot(const std::string& name) {
         if (!render) return;
         game->Step();
-        const char* dir = std::getenv("KAL_SHOT_DIR");
-        std::filesystem::path p = dir && *dir ? std::filesystem::path(dir) : dataDir->Path();
-        std::filesystem::create_directories(p);
+        render->Render();
         std::string error;
-        EXPECT_TRUE(render->WriteScreenshot((p / (name + ".png")).string(), error)) << error;
+        EXPECT_TRUE(render->WriteScreenshot((ShotDir(*dataDir) / (name + ".png")).string(), error)) << error;
         const FramePixels frame = render->ReadPixels();
         ASSERT_GT(frame.width, 0);
         // A drawn city, not an empty frame: many colours.
@@ -131,10 +120,11 @@ protected:
 };
 
 TEST_F(MotorbikeRide, WalkMountRideAHundredUnitsBrakeAndGetOff) {
-    WriteSave([](Data& d) { d.setup = true; });
     BootToMenu();
-    Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Play");
+    Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons2/Play");
+    Tap("SystemManager/PrivacyPanel/Panel/Agree");
     RunLoader();
+    Tap("SystemManager/WellcomePanel/Panel/Done");
     GameObject* bikeObject = GameObject::Find("MT001Delivery");
     ASSERT_TRUE(bikeObject) << "the loader places the delivery motorbike";
     Motorbike* b = bikeObject->GetComponent<Motorbike>();
@@ -143,14 +133,15 @@ TEST_F(MotorbikeRide, WalkMountRideAHundredUnitsBrakeAndGetOff) {
     EXPECT_EQ(b->state, 0);
     EXPECT_NEAR(glm::length(bikeObject->transform.Position() - Vec3(0, 0.698f, -1)), 0, 0.01f) << "at its depot";
     ASSERT_TRUE(GameObject::Find("Motorbike2Delivery"));
-    OpenRenderer();
+    render = OpenTestRenderer();
 
-    // Any key selects the keyboard; then walk down the street and across to the depot.
+    // Any key selects the keyboard; then walk round the garage, down the street and across to the depot.
     InputInject::KeyDown("w");
     game->Step();
     InputInject::KeyUp("w");
     Player* player = GameObject::Find("Player")->GetComponent<Player>();
-    ASSERT_TRUE(WalkTo({50, 0, 5}, 1.0f, 20)) << "to the cross street";
+    ASSERT_TRUE(WalkTo({57, 0, 19}, 1.0f, 20)) << "past the garage's front";
+    ASSERT_TRUE(WalkTo({57, 0, 5}, 1.0f, 20)) << "to the cross street";
     ASSERT_TRUE(WalkTo({3, 0, 5}, 1.0f, 30)) << "along it";
     ASSERT_TRUE(WalkTo({1.0f, 0, 0}, 0.4f, 20)) << "up to the bike's side";
     game->Step(5);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,8 +23,8 @@
 #include "engine/ui/Text.h"
 #include "game/save/Constants.h"
 #include "game/save/Database.h"
-#include "game/shell/Initializer.h"
 #include "game/save/SaveFile.h"
+#include "game/shell/Initializer.h"
 #include "support/GameHarness.h"
 
 namespace kal::test {
@@ -87,7 +88,9 @@ protected:
         return SaveFile::Read(bytes);
     }
 
-    // Starts the game as a fresh run of the program (the statics of a run start over).
+    // Starts the game as a fresh run of the program (the statics of a run start over). With
+    // $KAL_RECORD_INPUT set, the game records its input there (run one test at a time): that is how
+    // the replays in tests/scenarios/data are made.
     void StartGame() {
         game.reset();
         Initializer::initialized = false;
@@ -96,6 +99,8 @@ protected:
         DataDir::Set(dataDir->Str());
         Options o;
         o.dataDir = dataDir->Str();
+        if (const char* record = std::getenv("KAL_RECORD_INPUT"); record && *record) o.recordFile = record;
+        o.loopbackAudio = loopbackAudio;
         game = std::make_unique<GameHarness>(o);
     }
     // Boots until the main menu of the game scene is up, and puts the probe on the touch controls.
@@ -172,6 +177,8 @@ protected:
     std::unique_ptr<TempDir> dataDir;
     std::unique_ptr<GameHarness> game;
     TouchProbe* probe = nullptr;
+    // The game renders its mix through OpenAL's loopback device (Game::SoundRecording).
+    bool loopbackAudio = false;
 };
 
 }  // namespace kal::test

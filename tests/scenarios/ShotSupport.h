@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Math.h"
-#include "engine/core/World.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "support/Harness.h"
@@ -35,9 +34,11 @@ inline bool Near(const uint8_t* px, const Color& c, int tolerance) {
     return true;
 }
 
-// A hidden 640 x 360 window rendering `world` at the game's resolution. Null (with a test
-// failure) when no GL context can be made.
-inline std::unique_ptr<RenderModule> OpenTestRenderer(World& world) {
+// A hidden 640 x 360 window for the current world at the game's resolution. It is not one of the
+// world's modules: it draws a frame only when the test calls Render() (after the world's step), so
+// a test pays for the frames it looks at and not for every frame it steps through. Null (with a
+// test failure) when no GL context can be made.
+inline std::unique_ptr<RenderModule> OpenTestRenderer() {
     auto render = std::make_unique<RenderModule>(
         RenderOptions{.windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
     std::string error;
@@ -45,7 +46,6 @@ inline std::unique_ptr<RenderModule> OpenTestRenderer(World& world) {
         ADD_FAILURE() << "no renderer: " << error;
         return nullptr;
     }
-    world.AddModule(render.get());
     Screen::SetResolution(640, 360, false);
     return render;
 }

@@ -170,6 +170,16 @@ def facade_plane(width, height, centre, facing):
     return part("plane", (width / 10.0, 1, height / 10.0), centre, (-90, yaw, 0))
 
 
+def sign(name, text, width, height, centre, facing, ink, paper):
+    """A shop's name: a board lettered by the game (the SignText component) that shines by itself."""
+    return {"name": name, "position": r3(centre),
+            "components": [{"type": "MeshFilter", "parts": [facade_plane(width, height, (0, 0, 0), facing)]},
+                           {"type": "MeshRenderer", "materials": [mat(name, (1, 1, 1), unlit=True)]},
+                           {"type": "SignText", "text": text, "pixelWidth": 1024,
+                            "pixelHeight": int(round(1024 * height / width)),
+                            "textColor": list(ink), "backColor": list(paper)}]}
+
+
 def overlaps(a, b):
     return a[0] < b[1] and b[0] < a[1] and a[2] < b[3] and b[2] < a[3]
 
@@ -272,6 +282,27 @@ class City:
 
     # ---- streets --------------------------------------------------------------------------------
 
+    def crossing_offset(self, x, z, sx, sz):
+        """How far from the crossroads (x, z) its crossing on the arm (sx, sz) lies: just past the
+        corner, or further out along the street where a vehicle's depot would stand on it."""
+        base = self.half + 1.6
+        span = 3 * 1.1 + 0.3  # half the crossing's width across the street
+        clear = self.layout.get("depots", {}).get("clearance", 1.5)
+        spots = self.layout.get("depots", {}).get("at", [])
+        offset = base
+        while offset < self.edge + 12:
+            cx, cz = x + sx * offset, z + sz * offset
+            # The stripes are 2.2 long along the arm, the crossing `span` wide across it.
+            hx, hz = (1.1, span) if sx else (span, 1.1)
+            if not any(abs(p[0] - cx) < hx + clear and abs(p[1] - cz) < hz + clear for p in spots):
+                return offset
+            offset += 0.5
+        return offset
+
+    def line_gap(self, x, z, sx, sz):
+        """The centre line on the arm (sx, sz) of the crossroads (x, z) starts past its crossing."""
+        return max(self.edge + 3, self.crossing_offset(x, z, sx, sz) + 2.1)
+
     def street_lines(self):
         """Ground, road surfaces, centre lines and crossings: scenery that is never hidden."""
         x0, x1 = self.bx
@@ -295,21 +326,26 @@ class City:
         zcuts = [z0] + [s["z"] for s in self.zs] + [z1]
         for s in self.zs:
             for a, b in zip(xcuts, xcuts[1:]):
-                a2, b2 = a + (self.edge + 3 if a != x0 else 0), b - (self.edge + 3 if b != x1 else 0)
+                a2 = a + (self.line_gap(a, s["z"], 1, 0) if a != x0 else 0)
+                b2 = b - (self.line_gap(b, s["z"], -1, 0) if b != x1 else 0)
                 if b2 - a2 > 2:
                     lines.append(flat(b2 - a2, 0.25, ((a2 + b2) / 2, 0.035, s["z"])))
         for s in self.xs:
             for a, b in zip(zcuts, zcuts[1:]):
-                a2, b2 = a + (self.edge + 3 if a != z0 else 0), b - (self.edge + 3 if b != z1 else 0)
+                a2 = a + (self.line_gap(s["x"], a, 0, 1) if a != z0 else 0)
+                b2 = b - (self.line_gap(s["x"], b, 0, -1) if b != z1 else 0)
                 if b2 - a2 > 2:
                     lines.append(flat(0.25, b2 - a2, (s["x"], 0.035, (a2 + b2) / 2)))
         for sx in self.xs:
             for sz in self.zs:
-                for k in range(-3, 4):
-                    off = k * 1.1
-                    for side in (-1, 1):
-                        zebras.append(flat(0.6, 2.2, (sx["x"] + off, 0.04, sz["z"] + side * (self.half + 1.6))))
-                        zebras.append(flat(2.2, 0.6, (sx["x"] + side * (self.half + 1.6), 0.04, sz["z"] + off)))
+                for side in (-1, 1):
+                    # Crossing the street along Z (stripes along Z), then the one along X.
+                    dz = side * self.crossing_offset(sx["x"], sz["z"], 0, side)
+                    dx = side * self.crossing_offset(sx["x"], sz["z"], side, 0)
+                    for k in range(-3, 4):
+                        off = k * 1.1
+                        zebras.append(flat(0.6, 2.2, (sx["x"] + off, 0.04, sz["z"] + dz)))
+                        zebras.append(flat(2.2, 0.6, (sx["x"] + dx, 0.04, sz["z"] + off)))
         out = [
             visual("Terreno", (0, 0, 0), parts_ground, [M_GROUND]),
             visual("Ruas", (0, 0, 0), roads, [M_ASPHALT]),
@@ -384,6 +420,8 @@ class City:
             self.park(kind_plots["park"], (cx, cz), details)
         if "shop" in kind_plots:
             self.shop(kind_plots["shop"], (cx, cz), buildings, details, night)
+        if "lot" in kind_plots:
+            self.garage_yard(kind_plots["lot"], (cx, cz), details)
         self.street_furniture(rect, outer, (cx, cz), holes, details, night)
         night_group = group(name + "Noite", children=night)
         day_group = group(name + "Dia", children=day)
@@ -606,6 +644,11 @@ class City:
             box(-hw + 0.6, -door_w / 2 - 0.4, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(door_w / 2 + 0.4, hw - 0.6, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(-hw + 0.3, hw - 0.3, -1.4, 0, base + room_h - 0.55, base + room_h - 0.4, 5, False),
+            # The door frame lines the doorway's sides and top, so the wall's cut faces (lit by
+            # the sun on one side) do not show as a bright strip beside the leaf.
+            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t, base, base + door_h + 0.02, 3, False),
+            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t, base, base + door_h + 0.02, 3, False),
+            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t, base + door_h - 0.02, base + door_h + 0.08, 3, False),
         ]
         interior = mat("Interior" + name, (0.93, 0.9, 0.82))
         mats = [body, M_ROOF, M_GLASS, M_DOOR, M_TILE, mat("Toldo" + name, AWNINGS[len(self.doors) % len(AWNINGS)]),
@@ -774,6 +817,46 @@ class City:
         for lx in (x0 + 2, x1 - 2):
             self.lamp(lx, z1 - 3, (1 if lx < cx else -1, 0), origin, lamps, night)
         details.append(visual("LojaPostes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
+        # The motorbike showroom's name on its red band, over the row of motorbike stands, and the
+        # car stands' own sign on a pylon beside them, both facing the avenue.
+        motos = plot["motorbikes"]
+        buildings.append(sign("LetreiroMotos", "Loja de Motos", 12.0, 1.1,
+                              (motos - ox, y + h - 0.8, back + 0.37 - oz), "north", (1, 1, 1, 1), (0.78, 0.12, 0.12, 1)))
+        px, pz = plot["carSign"]
+        self.solid((px, 2.1, pz - 0.26), (0.3, 4.2, 0.3))
+        buildings.append(visual("PlacaCarros", (0, 0, 0),
+                                [part("box", (0.3, 4.2, 0.3), (px - ox, 2.1, pz - 0.26 - oz)),
+                                 part("box", (3.5, 1.45, 0.2), (px - ox, 4.2, pz - oz), slot=1)],
+                                [M_POLE, mat("PlacaCarrosMoldura", (0.14, 0.32, 0.62))]))
+        buildings.append(sign("LetreiroCarros", "Loja de Carros", 3.3, 1.25, (px - ox, 4.2, pz + 0.11 - oz), "north",
+                              (1, 1, 1, 1), (0.16, 0.38, 0.72, 1)))
+
+    def garage_yard(self, plot, origin, details):
+        """The garage's yard: a low wall round the lot's three inner sides, and a paved drive from
+        the garage's gate (which faces the yard) round its side to the street."""
+        ox, oz = origin
+        x0, x1 = plot["x"]
+        z0, z1 = plot["z"]
+        t, wh = 0.2, 1.0
+        walls, paving = [], []
+        # The side walls stop short of the street: the pavement's width on the west, where the
+        # pavement runs on past the lot, and a way out beside the drive on the east.
+        for (a, b, c, d) in [(x0, x0 + t, z0 + self.pave, z1), (x0, x1, z1 - t, z1), (x1 - t, x1, z0 + 4, z1)]:
+            walls.append(part("box", (b - a, wh, d - c), ((a + b) / 2 - ox, wh / 2, (c + d) / 2 - oz)))
+            walls.append(part("box", (b - a + 0.1, 0.08, d - c + 0.1), ((a + b) / 2 - ox, wh + 0.04, (c + d) / 2 - oz),
+                              slot=1))
+            self.solid(((a + b) / 2, wh / 2, (c + d) / 2), (b - a, wh, d - c))
+        for (a, b, c, d) in plot["drive"]:
+            paving.append(part("box", (b - a, 0.03, d - c), ((a + b) / 2 - ox, 0.015, (c + d) / 2 - oz)))
+        planters = []
+        for px in frange(x0 + 2.5, x1 - 2.5, 4.5):
+            planters.append(part("box", (1.6, 0.5, 0.8), (px - ox, 0.25, z1 - 0.7 - oz)))
+            planters.append(part("box", (1.4, 0.35, 0.6), (px - ox, 0.62, z1 - 0.7 - oz), slot=1))
+            self.solid((px, 0.25, z1 - 0.7), (1.6, 0.5, 0.8))
+        details.append(visual("GaragemMuro", (0, 0, 0), walls, [M_WALL, M_KERB]))
+        details.append(visual("GaragemEntrada", (0, 0, 0), paving, [mat("GaragemEntrada", (0.45, 0.45, 0.47))]))
+        details.append(visual("GaragemCanteiros", (0, 0, 0), planters, [M_BENCH, M_LEAVES2]))
+        self.tri(len(walls) + len(paving) + len(planters), 12)
 
     # ---- addresses -------------------------------------------------------------------------------
 
@@ -809,6 +892,8 @@ class City:
             tree_parts.append(part("prism", (r * 1.7, hh, r * 1.7), (0, yy + hh / 2, 0), (0, k * 40 + 60, 0), slot=1))
         star = [part("box", (0.7, 0.7, 0.15), (0, 9.4, 0), (0, 0, 45))]
         tree = visual("Arvore", (cx, y, cz), tree_parts, [M_TRUNK, mat("Pinheiro", (0.10, 0.42, 0.20)), mat("Vaso", (0.75, 0.12, 0.12))])
+        # Solid: players and vehicles stop at the pot and the lower branches instead of passing through.
+        tree["components"].append({"type": "BoxCollider", "size": [4.2, 9.0, 4.2], "center": [0, 4.5, 0]})
         bulbs = []
         rng = random.Random(self.layout["seed"] + 25)
         for k in range(36):
@@ -846,10 +931,14 @@ class City:
         gifts = visual("Presentes", (0, 0, 0), presents,
                        [mat("PresenteVermelho", (0.85, 0.15, 0.15)), mat("PresenteDourado", (0.95, 0.75, 0.2)),
                         mat("PresenteAzul", (0.2, 0.4, 0.85))])
+        # A music box plays by the tree: heard across the square, gone a street away.
+        music = {"name": "CaixinhaDeMusica", "position": r3((cx, y + 1.2, cz)),
+                 "components": [{"type": "AudioSource", "clip": "MusicBox", "loop": True, "playOnAwake": True,
+                                 "spatial": True, "minDistance": 5, "maxDistance": 32}]}
         return {
             "name": "Christmas",
             "components": [{"type": "Cristmas", "lights": ["LuzesArvore", "LuzesRuas"]}],
-            "children": [tree, gifts, wires, tree_lights, street_lights],
+            "children": [tree, gifts, wires, tree_lights, street_lights, music],
         }
 
     # ---- output ----------------------------------------------------------------------------------

@@ -230,6 +230,70 @@ TEST_F(Lifecycle, DestroyHidesAtOnceAndRunsHooksAtTheEndOfTheFrame) {
     EXPECT_EQ(h.world.ObjectCount(), 1u);
 }
 
+TEST_F(Lifecycle, DestroyingManySiblingsKeepsTheOthersInOrder) {
+    // A hook that destroys a sibling at the end of the frame joins the same teardown.
+    struct TakesAlong : Component {
+        KAL_COMPONENT(TakesAlong)
+        GameObject* other = nullptr;
+        void OnDestroy() override { Destroy(other); }
+        static void Describe(TypeBuilder<TakesAlong>&) {}
+    };
+    RegisterComponent<TakesAlong>();
+    GameObject* parent = h.world.CreateObject("Parent");
+    GameObject* doomed = h.world.CreateObject("Doomed");  // destroyed with its child in the same frame
+    std::vector<GameObject*> kids;
+    for (int i = 0; i < 12; ++i) kids.push_back(h.world.CreateObject(std::to_string(i), &parent->transform));
+    h.world.CreateObject("Inner", &doomed->transform)->transform.SetParent(&kids[3]->transform);
+    kids[4]->AddComponent<TakesAlong>()->other = kids[11];
+    h.Step();
+    for (int i = 0; i < 12; i += 2) h.world.Destroy(kids[static_cast<size_t>(i)]);
+    h.world.Destroy(doomed);
+    h.Step();
+    std::vector<std::string> left;
+    for (Transform* c : parent->transform.Children()) left.push_back(c->gameObject->name);
+    EXPECT_EQ(left, (V{"1", "3", "5", "7", "9"}));
+    EXPECT_EQ(kids[5]->transform.GetSiblingIndex(), 2);
+    EXPECT_EQ(kids[3]->transform.ChildCount(), 1);  // a child moved away from a destroyed parent stays
+    EXPECT_EQ(h.world.ObjectCount(), 7u);           // Parent, five children and Inner
+    h.world.Destroy(parent);
+    h.Step();
+    EXPECT_EQ(h.world.ObjectCount(), 0u);
+}
+
+// A camera that swaps one view component for another in one frame must not find the one it just
+// removed: removal hides a component from lookups and messages at once; its hooks still run at the
+// end of the frame.
+TEST_F(Lifecycle, AComponentAskedToGoIsNoLongerFoundNorMessaged) {
+    struct View : Component {
+        KAL_COMPONENT(View)
+        int pokes = 0;
+        void Poke() { ++pokes; }
+        static void Describe(TypeBuilder<View>& t) { t.Method("Poke", &View::Poke); }
+    };
+    RegisterComponent<View>();
+    GameObject* cam = h.world.CreateObject("Cam");
+    View* view = cam->AddComponent<View>();
+    auto* probe = cam->AddComponent<Probe>();
+    h.Step();
+    Take();
+
+    Destroy(view);
+    Destroy(probe);
+    EXPECT_EQ(cam->GetComponent<View>(), nullptr);
+    EXPECT_TRUE(cam->GetComponents<Probe>().empty());
+    EXPECT_TRUE(cam->GetComponentsInChildren<View>().empty());
+    EXPECT_EQ(cam->GetComponentByName("View"), nullptr);
+    cam->SendMessage("Poke");
+    EXPECT_EQ(view->pokes, 0) << "no messages on the way out";
+
+    // Added again in the same frame, the new one is the one found.
+    View* again = cam->AddComponent<View>();
+    EXPECT_EQ(cam->GetComponent<View>(), again);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"p:OnDisable", "p:OnDestroy"})) << "its own hooks still run at the end of the frame";
+    EXPECT_EQ(cam->GetComponent<View>(), again);
+}
+
 TEST_F(Lifecycle, AComponentThatRemovesItsObjectInAwakeNeverStarts) {
     struct Quitter : Probe {
         KAL_COMPONENT(Quitter)

@@ -1,5 +1,11 @@
 // Templates, copies, scene loading and persistent services.
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "engine/core/Assets.h"
 #include "engine/core/World.h"
@@ -182,6 +188,24 @@ TEST_F(Scenes, LoadingErrorsNameTheFileTheObjectPathAndTheField) {
          "Fields.names: item 1: expected a text"},
         {"unknown key", R"({"name": "P", "colour": [1, 1, 1]})", "bad.json: P: unknown key \"colour\""},
         {"not json", R"({"name": )", "bad.json: not valid JSON"},
+        {"number beyond double", R"({"name": "P", "position": [1e999, 0, 0]})",
+         "bad.json: not valid JSON: number overflow parsing '1e999'"},
+        {"whole number beyond int", R"({"name": "P", "components": [{"type": "Fields", "i": 10000000000}]})",
+         "Fields.i: the whole number is out of range"},
+        {"negative beyond int", R"({"name": "P", "components": [{"type": "Fields", "i": -2147483649}]})",
+         "Fields.i: the whole number is out of range"},
+        {"unsigned beyond int", R"({"name": "P", "components": [{"type": "Fields", "i": 18446744073709551615}]})",
+         "Fields.i: the whole number is out of range"},
+        {"whole float beyond int", R"({"name": "P", "components": [{"type": "Fields", "i": 1e10}]})",
+         "Fields.i: the whole number is out of range"},
+        {"list item beyond int", R"({"name": "P", "components": [{"type": "Fields", "numbers": [1, 4294967296]}]})",
+         "Fields.numbers: item 1: the whole number is out of range"},
+        {"float beyond single", R"({"name": "P", "components": [{"type": "Fields", "f": 1e39}]})",
+         "Fields.f: the number is out of range"},
+        {"vector item beyond single", R"({"name": "P", "components": [{"type": "Fields", "v3": [0, -1e39, 0]}]})",
+         "Fields.v3: item 1 is out of range"},
+        {"pose beyond single", R"({"name": "P", "children": [{"name": "C", "scale": [1, 1, 3.5e38]}]})",
+         "bad.json: P/C: scale: item 2 is out of range"},
     };
     for (const auto& c : cases) {
         try {
@@ -192,6 +216,115 @@ TEST_F(Scenes, LoadingErrorsNameTheFileTheObjectPathAndTheField) {
                 << c.what << ": got \"" << e.what() << "\"";
         }
     }
+    // The largest and smallest values of each kind still load.
+    const Template& t = h.assets.AddTemplate(
+        R"({"name": "Edges", "components": [{"type": "Fields", "i": -2147483648, "numbers": [2147483647, 2147483647.0],
+            "f": -3.4e38, "v3": [3.4e38, 1e-45, 0]}]})");
+    GameObject* go = h.world.Instantiate(t);
+    const Fields* f = go->GetComponent<Fields>();
+    EXPECT_EQ(f->i, -2147483647 - 1);
+    EXPECT_EQ(f->numbers, (std::vector<int>{2147483647, 2147483647}));
+    EXPECT_FLOAT_EQ(f->f, -3.4e38f);
+    try {
+        h.assets.AddScene(R"({"name": 5, "objects": []})", "scene.json");
+        ADD_FAILURE() << "a scene named by a number loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("scene.json: a scene needs a \"name\" text"), std::string::npos)
+            << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+std::string ErrorOf(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const AssetError& e) {
+        return e.what();
+    }
+    return "(loaded without an error)";
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+// Objects `levels` deep, each the only child of the one above.
+std::string NestedObjects(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "N", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(Scenes, TemplatesPlacingThemselvesAreRefusedWithTheChainOfNames) {
+    const std::pair<const char*, const char*> cycles[][2] = {
+        {{"A", R"({"children": [{"template": "A"}]})"}, {"Other", R"({})"}},
+        {{"A", R"({"children": [{"name": "Slot", "children": [{"template": "B"}]}]})"},
+         {"B", R"({"children": [{"template": "A", "position": [1, 0, 0]}]})"}},
+    };
+    const char* expected[] = {"templates/A.json: templates place copies of each other in a cycle: A -> A",
+                              "templates/A.json: templates place copies of each other in a cycle: A -> B -> A"};
+    for (size_t i = 0; i < std::size(cycles); ++i) {
+        test::TempDir dir;
+        for (const auto& [name, text] : cycles[i])
+            WriteFile(dir.Path() / "templates" / (std::string(name) + ".json"), text);
+        Assets assets(dir.Str());
+        EXPECT_EQ(ErrorOf([&] { assets.LoadAll(); }), expected[i]);
+    }
+    // Replacing a template in memory cannot close a cycle either; the old one stays in place.
+    h.assets.AddTemplate(R"({"name": "A"})");
+    h.assets.AddTemplate(R"({"name": "B", "children": [{"template": "A"}]})");
+    EXPECT_NE(ErrorOf([&] {
+                  h.assets.AddTemplate(R"({"name": "A", "children": [{"template": "B"}]})", "a.json");
+              }).find("a cycle: A -> B -> A"),
+              std::string::npos);
+    EXPECT_NE(h.world.Instantiate("B"), nullptr);
+}
+
+TEST_F(Scenes, NestingBeyondTheCapIsRefusedNotOverflowingTheStack) {
+    const int cap = Assets::kMaxObjectNesting;
+    EXPECT_NO_THROW(h.assets.AddTemplate(NestedObjects(cap - 1), "deepest.json"));
+    EXPECT_NE(ErrorOf([&] { h.assets.AddTemplate(NestedObjects(cap), "deep.json"); }).find("deep.json: N/N/N"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { h.assets.AddTemplate(NestedObjects(20000)); }).find("nest deeper than"), std::string::npos);
+    std::string lists(20000, '[');
+    EXPECT_NE(ErrorOf([&] {
+                  h.assets.AddTemplate(R"({"name": "L", "components": [{"type": "Fields", "names": )" + lists);
+              }).find("nest deeper than 256 levels"),
+              std::string::npos);
+    // Through placed copies: T0 places T1, which places T2 ... each template shallow on its own.
+    test::TempDir dir;
+    for (int i = 0; i < 100; ++i)
+        WriteFile(dir.Path() / "templates" / ("T" + std::to_string(i) + ".json"),
+                  i == 99 ? "{}" : R"({"children": [{"template": "T)" + std::to_string(i + 1) + R"("}]})");
+    Assets assets(dir.Str());
+    const std::string e = ErrorOf([&] { assets.LoadAll(); });
+    EXPECT_NE(e.find("templates/T0.json: objects nest deeper than 64 levels (through the templates T0 -> T1 -> T2"),
+              std::string::npos)
+        << e;
+}
+
+TEST_F(Scenes, AnUnreadableFolderIsAnErrorNamingIt) {
+    test::TempDir dir;
+    WriteFile(dir.Path() / "templates" / "Fine.json", "{}");
+    WriteFile(dir.Path() / "templates" / "locked" / "Hidden.json", "{}");
+    std::filesystem::permissions(dir.Path() / "templates" / "locked", std::filesystem::perms::none);
+    std::string error;
+    // As root, a thread whose file-system user is not root loses the right to ignore permissions.
+    std::thread([&] {
+        if (::geteuid() == 0) ::setfsuid(65534);
+        Assets assets(dir.Str());
+        error = ErrorOf([&] { assets.LoadAll(); });
+    }).join();
+    std::filesystem::permissions(dir.Path() / "templates" / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(error, "templates/locked: the folder cannot be read (Permission denied)");
 }
 
 }  // namespace

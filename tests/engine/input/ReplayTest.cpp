@@ -63,9 +63,12 @@ TEST(ReplayFormat, RejectsBadLinesWithTheLineNumber) {
         "1 mouse down 9",            // no such button
         "1 joystick down 1",         // unknown device
         "1 mouse move 1e30 0",       // absurd coordinate
+        "1e250 key down f",          // a time too late to be written back
     };
-    for (const char* line : bad) {
-        std::istringstream in(std::string("# header\n0.5 key down e\n") + line + "\n");
+    std::vector<std::string> lines(std::begin(bad), std::end(bad));
+    lines.push_back("1e2" + std::string(3, '\0') + " key down f");  // a number with bytes glued on
+    for (const std::string& line : lines) {
+        std::istringstream in("# header\n0.5 key down e\n" + line + "\n");
         std::vector<InputEvent> events;
         std::string error;
         EXPECT_FALSE(input::ParseReplay(in, events, error)) << line;

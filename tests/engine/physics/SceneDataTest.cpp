@@ -49,5 +49,30 @@ TEST_F(PhysicsTest, TemplatesSetEveryPhysicsField) {
     EXPECT_NE(f->read(w, Json::parse(R"({"stiffness": "hard"})"), ctx), "");
 }
 
+TEST_F(PhysicsTest, PhysicallyImpossibleValuesAreRefusedNamingTheField) {
+    struct Case {
+        const char* component;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"type": "Rigidbody", "mass": 0})", "Rigidbody.mass: must be from 0.001 to 1000000"},
+        {R"({"type": "Rigidbody", "mass": 1e38})", "Rigidbody.mass: must be from 0.001 to 1000000"},
+        {R"({"type": "Rigidbody", "mass": -5})", "Rigidbody.mass: must be"},
+        {R"({"type": "WheelCollider", "radius": 0})", "WheelCollider.radius: must be from 0.01 to 100"},
+        {R"({"type": "BoxCollider", "size": [1, -2, 1]})", "BoxCollider.size: must be from 0 to 100000"},
+        {R"({"type": "CharacterController", "radius": 0})", "CharacterController.radius: must be from 0.01 to 100"},
+        {R"({"type": "CharacterController", "height": 0})", "CharacterController.height: must be"},
+        {R"({"type": "WheelCollider", "forwardFriction": {"stiffness": 1e39}})",
+         "WheelCollider.forwardFriction: \"stiffness\": expected a number within 3.4e38"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"name": "Thing", "components": [)") + c.component + "]}";
+        ExpectTemplatesRejected(h.assets, {text.c_str()}, c.expected);
+    }
+    // Values at the edges of the ranges still load.
+    h.assets.AddTemplate(R"({"name": "Edge", "components": [{"type": "Rigidbody", "mass": 0.001},
+        {"type": "BoxCollider", "size": [0, 0, 0]}, {"type": "CharacterController", "radius": 100, "height": 0.01}]})");
+}
+
 }  // namespace
 }  // namespace kal::test

@@ -79,6 +79,21 @@ TEST_F(TriggerTest, SwitchingToSolidEndsTheOverlapAndBackStartsItAgain) {
     EXPECT_NE(cc, nullptr);
 }
 
+// A parked vehicle in a garage's static volume: its body falls asleep and is still inside.
+TEST_F(TriggerTest, ABodyAsleepInsideAStaticVolumeStaysInside) {
+    Zone();
+    GameObject* bike = Object("Bike", Vec3(0, 1, 0));
+    bike->AddComponent<BoxCollider>()->size = Vec3(1, 1, 2);
+    auto* rb = bike->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeAll;
+    Steps(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Zone enter Bike"}));
+    log.clear();
+    Seconds(5);
+    ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
 TEST_F(TriggerTest, DisabledOrDestroyedCollidersLeaveWithoutAnExit) {
     Zone();
     CharacterController* cc = Walker(Vec3(0, 1, 0));

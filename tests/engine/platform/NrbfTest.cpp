@@ -1,5 +1,7 @@
 // The binary object format: round trips through the writer and reader, the bytes the writer
 // lays down, and a table of malformed streams the reader must refuse.
+//
+// Sections: round trips and the bytes written · malformed streams, built record by record
 #include "engine/platform/Nrbf.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@
 
 using namespace kal;
 using nrbf::MemberType;
+
+// ---- round trips and the bytes written ----------------------------------------------------------
 
 namespace {
 
@@ -155,7 +159,7 @@ TEST(Nrbf, WritesTheRecordsDotNetWrites) {
     EXPECT_EQ(b.back(), 0x0B);
 }
 
-// --- malformed streams, built record by record -----------------------------------------------
+// ---- malformed streams, built record by record --------------------------------------------------
 
 namespace {
 

@@ -108,3 +108,77 @@ TEST(Picture, HugeDimensionsAreRefusedBeforeDecoding) {
     EXPECT_FALSE(DecodePicture(png, out, error));
     EXPECT_TRUE(out.rgba.empty());
 }
+
+namespace {
+
+Picture Solid(int w, int h) { return Picture{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 180)}; }
+
+// A copy of `png` whose header claims w x h (with a valid checksum), the pixel data unchanged.
+std::vector<uint8_t> ClaimingPng(std::vector<uint8_t> png, uint32_t w, uint32_t h) {
+    auto put32 = [&png](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    put32(16, w);
+    put32(20, h);
+    put32(29, static_cast<uint32_t>(crc32(0, png.data() + 12, 17)));
+    return png;
+}
+
+}  // namespace
+
+TEST(Picture, DataTooShortForTheClaimedSizeIsRefusedBeforeThePixelsAreMade) {
+    std::string error;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(Gradient(1, 1), png, error));
+    const auto tinyPng = ClaimingPng(png, 4096, 4096);
+    ASSERT_LT(tinyPng.size(), 100u);
+    auto jpeg = Jpeg(16, 8);
+    for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // the frame header: height and width
+            jpeg[i + 5] = 0x10, jpeg[i + 6] = 0x00, jpeg[i + 7] = 0x10, jpeg[i + 8] = 0x00;
+            break;
+        }
+    for (const auto& bytes : {tinyPng, jpeg}) {
+        Picture out;
+        EXPECT_FALSE(DecodePicture(bytes, out, error));
+        EXPECT_NE(error.find("claims 4096 x 4096 pixels but holds only"), std::string::npos) << error;
+    }
+    // A chunk after the header claiming 1.6 GB, in an 82-byte file (found by fuzzing).
+    auto bigChunk = png;
+    bigChunk.resize(33);  // the signature and the header chunk
+    const uint8_t tail[] = {0x60, 0xAE, 0x42, 0x09, 's', 'P', 'L', 'T', 'E', 0x60, 0x25};
+    bigChunk.insert(bigChunk.end(), std::begin(tail), std::end(tail));
+    Picture refused;
+    EXPECT_FALSE(DecodePicture(bigChunk, refused, error));
+    EXPECT_NE(error.find("corrupt PNG: a chunk claims 1622032905 bytes, more than the 3"), std::string::npos) << error;
+    // Real pictures that pack as tightly as their format can still decode.
+    std::vector<uint8_t> flat;
+    ASSERT_TRUE(EncodePng(Solid(1024, 1024), flat, error));
+    const std::vector<uint8_t> flatJpeg = [] {
+        const Picture p = Solid(1024, 1024);
+        tjhandle tj = tjInitCompress();
+        unsigned char* buf = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(tjCompress2(tj, p.rgba.data(), 1024, 0, 1024, TJPF_RGBA, &buf, &size, TJSAMP_420, 50, 0), 0);
+        std::vector<uint8_t> out(buf, buf + size);
+        tjFree(buf);
+        tjDestroy(tj);
+        return out;
+    }();
+    for (const auto& bytes : {flat, flatJpeg}) {
+        Picture out;
+        EXPECT_TRUE(DecodePicture(bytes, out, error)) << error;
+        EXPECT_EQ(out.width, 1024);
+    }
+}
+
+TEST(Picture, APictureBeyondTheCallersCapsIsCalledTooLarge) {
+    const PictureLimits web{2048, 2048, 2048LL * 2048LL};  // what the billboards take from the network
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(EncodePng(Solid(2049, 4), png, error));
+    Picture out;
+    EXPECT_TRUE(DecodePicture(png, out, error)) << error;
+    EXPECT_FALSE(DecodePicture(png, out, error, web));
+    EXPECT_NE(error.find("too large"), std::string::npos) << "got: " << error;
+}

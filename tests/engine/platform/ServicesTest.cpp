@@ -1,6 +1,8 @@
 // Clock, random numbers, the browser rule, the settings file and the preferences store.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/platform/Browser.h"
@@ -19,8 +21,10 @@ TEST(Clock, ParsesAndRefusesDateTimes) {
     std::string error;
     ASSERT_TRUE(Clock::Parse("2024-02-29 23:59:58", t, error)) << error;
     EXPECT_EQ(t, (LocalTime{2024, 2, 29, 23, 59, 58}));
-    for (const char* bad : {"2023-02-29 10:00:00", "2024-13-01 10:00:00", "2024-01-01 24:00:00", "2024-01-01",
-                            "2024-01-01 10:00:00x", "16/11/2024 10:00:00", ""})
+    for (const char* bad :
+         {"2023-02-29 10:00:00", "2024-13-01 10:00:00", "2024-01-01 24:00:00", "2024-01-01", "2024-01-01 10:00:00x",
+          "16/11/2024 10:00:00", "", " 202-12-24 21:00:00", "+026-12-24 21:00:00", "2026-+1-24 21:00:00",
+          "2026-12-24\t21:00:00", "2026-12-24 21: 0:00", "2026-12-24 -1:00:00", "0000-12-24 21:00:00"})
         EXPECT_FALSE(Clock::Parse(bad, t, error)) << bad;
 }
 
@@ -66,13 +70,32 @@ TEST(Random, RangesStayInsideTheirBounds) {
 TEST(Browser, OpensOnlyWebAddresses) {
     std::vector<std::string> opened;
     Browser::SetOpener([&opened](const std::string& u) { opened.push_back(u); });
-    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c"})
-        EXPECT_TRUE(Browser::OpenUrl(ok));
+    for (const char* ok : {"https://www.instagram.com/x", "HTTP://example.org/a?b=c", "https://a.b:8080",
+                           "https://user@a.b/x", "http://[::1]:80/x"})
+        EXPECT_TRUE(Browser::OpenUrl(ok)) << ok;
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://", "https:///x", "mailto:a@b",
-                            "https://a.b/x y", "https://a.b/\n", "xdg-open https://a", ""})
+                            "https://a.b/x y", "https://a.b/\n", "xdg-open https://a", "", "https://#", "https://?q",
+                            "https://@/x", "https://:443/x", "https://a.b:x/", "http://[]/x", "https://a.b:/x"})
         EXPECT_FALSE(Browser::OpenUrl(bad)) << bad;
     Browser::SetOpener(nullptr);
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened.size(), 5u);
+}
+
+TEST(Browser, OpensOneExistingFileByItsOwnFileAddress) {
+    kal::test::TempDir dir;
+    const std::string picture = dir.Str() + "/Moto 1%.png";
+    std::ofstream(picture) << "png";
+    std::vector<std::string> opened;
+    Browser::SetOpener([&opened](const std::string& u) { opened.push_back(u); });
+    EXPECT_TRUE(Browser::OpenFile(picture));
+    EXPECT_FALSE(Browser::OpenFile(dir.Str() + "/missing.png")) << "no such file";
+    EXPECT_FALSE(Browser::OpenFile(dir.Str())) << "a folder is not a picture";
+    EXPECT_FALSE(Browser::OpenUrl(Browser::FileAddress(picture))) << "file addresses stay closed to OpenUrl";
+    Browser::SetOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], Browser::FileAddress(dir.Str() + "/Moto 1%.png"));
+    EXPECT_EQ(opened[0].rfind("file:///", 0), 0u);
+    EXPECT_NE(opened[0].find("/Moto%201%25.png"), std::string::npos) << opened[0];
 }
 
 TEST(Settings, ReadsAFileOverTheDefaults) {
@@ -88,7 +111,34 @@ TEST(Settings, ReadsAFileOverTheDefaults) {
     EXPECT_EQ(s.catalogueUrl, "file:///data/OutdoorDatabase");
     EXPECT_EQ(s.tiktokUrl, "https://www.tiktok.com/@k");
     EXPECT_EQ(s.instagramUrl, Settings{}.instagramUrl);
-    EXPECT_EQ(Settings{}.vehiclePictureUrls[3].substr(Settings{}.vehiclePictureUrls[3].rfind('/')), "/BCM1.jpg");
+    for (const std::string& url : Settings{}.vehiclePictureUrls) EXPECT_EQ(url, "") << "no picture address by default";
+    ASSERT_TRUE(ParseSettings(R"({"vehiclePictureUrls":["https://a/MT0001.jpg","","","https://a/BCM1.jpg","",""]})",
+                              "s.json", s, error))
+        << error;
+    EXPECT_EQ(s.vehiclePictureUrls[0], "https://a/MT0001.jpg");
+    EXPECT_EQ(s.vehiclePictureUrls[1], "") << "an empty address leaves that picture unconfigured";
+    EXPECT_EQ(s.vehiclePictureUrls[3], "https://a/BCM1.jpg");
+}
+
+// Offline on a fresh machine the billboards still have a catalogue: the one in the asset
+// directory, named by a file address that the settings' own check accepts and the platform lets
+// the web client read.
+TEST(Settings, TheDefaultCatalogueIsTheOneShippedWithTheGame) {
+    const std::string url = Settings{}.catalogueUrl;
+    ASSERT_EQ(url.rfind("file:///", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - 27), "/billboards/OutdoorDatabase");
+    EXPECT_TRUE(std::filesystem::exists(url.substr(7))) << url;
+    Settings reread;
+    std::string error;
+    EXPECT_TRUE(ParseSettings("{\"catalogueUrl\": \"" + url + "\"}", "s.json", reread, error)) << error;
+
+    const char* old = std::getenv("KAL_ASSET_DIR");
+    const std::string keep = old ? old : "";
+    setenv("KAL_ASSET_DIR", "/opt/Jogos Kalvudrin/ação", 1);
+    EXPECT_EQ(Settings::ShippedCatalogueUrl(),
+              "file:///opt/Jogos%20Kalvudrin/a%C3%A7%C3%A3o/billboards/OutdoorDatabase");
+    if (old) setenv("KAL_ASSET_DIR", keep.c_str(), 1);
+    else unsetenv("KAL_ASSET_DIR");
 }
 
 TEST(Settings, MalformedFileNamesFileAndKey) {
@@ -120,8 +170,13 @@ TEST(Settings, MalformedFileNamesFileAndKey) {
     }
     Settings s;
     std::string error;
-    EXPECT_FALSE(ParseSettings("{nope", "k.json", s, error));
-    EXPECT_NE(error.find("k.json"), std::string::npos);
+    // Faults of the text itself, a number beyond any double among them, name the file too.
+    for (const std::string& text : {std::string("{nope"), std::string(R"({"adsTestMode": 1e999})"),
+                                    std::string(R"({"socialUrls": )") + std::string(50000, '[')}) {
+        EXPECT_FALSE(ParseSettings(text, "k.json", s, error)) << text.substr(0, 30);
+        EXPECT_EQ(error.rfind("k.json: not valid JSON", 0), 0u) << error;
+    }
+    EXPECT_NE(error.find("nest deeper than 256"), std::string::npos) << error;
     EXPECT_FALSE(LoadSettings("/nonexistent/k.json", s, error));
     EXPECT_NE(error.find("/nonexistent/k.json"), std::string::npos);
 }

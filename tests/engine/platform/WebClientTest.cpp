@@ -1,11 +1,13 @@
-// The web client against a loopback server: bodies, HTTP errors, timeouts, the byte cap, the
-// scheme rule and the redirect cap; and a task that awaits a request on the frame thread.
+// The web client against a loopback server: bodies, HTTP errors, timeouts, the low-speed limit,
+// the byte caps, the scheme rule and the redirect cap; several transfers at once, so a stalled
+// server holds up nothing else; and a task that awaits a request on the frame thread.
 #include "engine/platform/WebClient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -27,6 +29,14 @@ public:
             std::unique_lock lock(mutex);
             release.wait_for(lock, std::chrono::seconds(10), [this] { return stopping; });
             r.set_content("late", "text/plain");
+        });
+        // A trickle of 8 bytes every 100 ms: alive, but far below any useful speed.
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& r) {
+            r.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex);
+                if (release.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping; })) return false;
+                return sink.write("trickle.", 8);
+            });
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(std::string(64 * 1024, 'x'), "application/octet-stream");
@@ -96,14 +106,63 @@ TEST(WebClient, RepliesAndFaults) {
     }
 }
 
-TEST(WebClient, FileAddressOnlyWhenAllowed) {
+TEST(WebClient, ARequestMayLowerTheByteCapButNotRaiseIt) {
+    LoopbackServer server;
+    WebLimits limits;
+    limits.maxBytes = 128 * 1024;
+    WebClient client(limits);
+    EXPECT_TRUE(Wait(client.Get(server.Url("/big"))).ok);
+    EXPECT_NE(Wait(client.Get(server.Url("/big"), 1024)).error.find("larger than 1024 bytes"), std::string::npos);
+    EXPECT_TRUE(Wait(client.Get(server.Url("/big"), 1 << 30)).ok);
+    limits.maxBytes = 1024;
+    WebClient small(limits);
+    EXPECT_FALSE(Wait(small.Get(server.Url("/big"), 1 << 30)).ok) << "the client's own cap holds";
+}
+
+// A server that answers nothing, and one that trickles: each occupies one transfer until the
+// low-speed limit gives it up, and a quick request beside them is answered at once.
+TEST(WebClient, AStalledServerHoldsUpNoOtherRequestAndIsGivenUp) {
+    LoopbackServer server;
+    WebLimits limits;
+    limits.transfers = 3;
+    limits.lowSpeedBytesPerSecond = 1000;
+    limits.lowSpeedSeconds = 1;
+    WebClient client(limits);
+    WebRequest stalled = client.Get(server.Url("/slow"));
+    WebRequest trickle = client.Get(server.Url("/trickle"));
+    const WebReply quick = Wait(client.Get(server.Url("/text")));
+    EXPECT_TRUE(quick.ok) << quick.error;
+    EXPECT_FALSE(stalled.Done());
+    EXPECT_FALSE(trickle.Done());
+    for (WebRequest* r : {&stalled, &trickle}) {
+        const WebReply reply = Wait(*r);
+        EXPECT_FALSE(reply.ok);
+        EXPECT_NE(reply.error.find("too slow"), std::string::npos) << reply.error;
+    }
+}
+
+TEST(WebClient, FileAddressOnlyForTheAllowedOneAndPlainFilesBesideIt) {
     test::TempDir dir;
     const std::string file = dir.Str() + "/OutdoorDatabase";
     { std::ofstream(file) << R"({"images":[]})"; }
+    { std::ofstream(dir.Str() + "/Centro.png") << "png"; }
+    std::filesystem::create_directories(dir.Path() / "sub");
+    { std::ofstream(dir.Str() + "/sub/x.png") << "png"; }
     WebClient client;
     client.AllowFileUrl("file://" + file);
     EXPECT_EQ(Wait(client.Get("file://" + file)).body, R"({"images":[]})");
-    EXPECT_FALSE(Wait(client.Get("file://" + dir.Str() + "/other")).ok);
+    EXPECT_EQ(Wait(client.Get("file://" + dir.Str() + "/Centro.png")).body, "png");
+    const std::string refused[] = {
+        "file://" + dir.Str() + "/other",  // allowed, but there is no such file
+        "file://" + dir.Str() + "/sub/x.png",
+        "file://" + dir.Str() + "/../" + dir.Path().filename().string() + "/Centro.png",
+        "file://" + dir.Str() + "/%2e%2e/etc/hostname",
+        "file://" + dir.Str() + "/.hidden",
+        "file://" + dir.Str() + "/",
+        "file:///etc/hostname",
+    };
+    for (const auto& url : refused) EXPECT_FALSE(Wait(client.Get(url)).ok) << url;
+    EXPECT_FALSE(WebClient().IsAllowedFileUrl("file://" + file)) << "nothing is allowed until asked";
 }
 
 namespace {

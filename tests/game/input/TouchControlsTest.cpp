@@ -1,5 +1,7 @@
 // The touch source: press handlers, first-use fading and its save points, the button-8 list,
 // the info overlay and ShowAll.
+//
+// Sections: press handlers · fading · highlights and ShowAll · info overlay · blink
 #include <vector>
 
 #include "InputFixture.h"
@@ -10,7 +12,7 @@
 namespace kal::test {
 namespace {
 
-// ---- press handlers ----------------------------------------------------------------------------
+// ---- press handlers -----------------------------------------------------------------------------
 
 // Records, per frame, whether button 8 read as Down, and counts physics steps.
 class DownProbe : public Component {
@@ -68,7 +70,7 @@ TEST_F(InputSystemTest, DownOfButtonsTwelveToSixteenIsNeverCleared) {
     EXPECT_FALSE(im->button9Down);
 }
 
-// ---- fading ------------------------------------------------------------------------------------
+// ---- fading -------------------------------------------------------------------------------------
 
 struct FadeCase {
     const char* message;
@@ -158,7 +160,7 @@ TEST_F(InputSystemTest, ArrayHelpers) {
     EXPECT_EQ(TouchControls::AddArrayItem("Tv", {}), (std::vector<std::string>{"Tv"}));
 }
 
-// ---- highlights and ShowAll --------------------------------------------------------------------
+// ---- highlights and ShowAll ---------------------------------------------------------------------
 
 TEST_F(InputSystemTest, ShowAndHideHighlights) {
     data().button1Info = data().button8Info = true;  // no overlay in the way
@@ -235,7 +237,7 @@ TEST_F(InputSystemTest, HideAllHidesTheHighlightsAndTheRings) {
     EXPECT_FALSE(Child("RightAxis/Radius")->ActiveSelf());
 }
 
-// ---- info overlay ------------------------------------------------------------------------------
+// ---- info overlay -------------------------------------------------------------------------------
 
 const char* const kOrder[] = {"Button10", "Button11", "LeftAxis", "RightAxis", "Button1", "Button2", "Button3",
                               "Button4",  "Button5",  "Button6",  "Button7",   "Button8", "Button9", "Panel"};
@@ -309,7 +311,7 @@ TEST_F(InputSystemTest, DismissingAnOverlayShowsTheDeliveryAddressAgain) {
     EXPECT_TRUE(adress->ActiveSelf());
 }
 
-// ---- blink -------------------------------------------------------------------------------------
+// ---- blink --------------------------------------------------------------------------------------
 
 // Frames of one blink from the highlight's current colour, with the peak alpha it reached.
 struct Blink {

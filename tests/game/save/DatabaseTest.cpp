@@ -1,10 +1,15 @@
 // The "Database" service: first start, later starts, migration, the second instance, saves.
 #include "game/save/Database.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -189,4 +194,106 @@ TEST_F(DatabaseTest, UnreadableFileIsKeptAsideAndTheGameStartsAfresh) {
         std::ifstream in(aside, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
     }
+}
+
+TEST_F(DatabaseTest, ASaveFileThatIsNoFileIsKeptAsideAndStartDoesNotWait) {
+    Clock::SetSource([] { return LocalTime{2026, 12, 23, 4, 5, 6}; });
+    const fs::path aside = dir.Path() / "Dados.qz.unreadable-20261223-040506";
+    for (const char* kind : {"pipe", "folder"}) {
+        SCOPED_TRACE(kind);
+        Restart();
+        fs::remove_all(aside);
+        fs::remove(SavePath());
+        int pipeEnd = -1;
+        if (std::string(kind) == "pipe") {
+            ASSERT_EQ(::mkfifo(SavePath().c_str(), 0644), 0);
+            // Held open both ways, so that a reader waiting for a writer cannot hang the test.
+            pipeEnd = ::open(SavePath().c_str(), O_RDWR | O_NONBLOCK);
+        } else {
+            fs::create_directories(SavePath() / "inside");
+        }
+        test::Harness h;
+        Start(h);
+        if (pipeEnd >= 0) ::close(pipeEnd);
+        EXPECT_EQ(Database::data, Database::DefaultState(Database::kDefaultJson));
+        EXPECT_EQ(OnDisk(), Database::data);  // a fresh save in its place
+        EXPECT_TRUE(std::string(kind) == "pipe" ? fs::is_fifo(aside) : fs::exists(aside / "inside"));
+        EXPECT_FALSE(Database::SaveFailing());
+    }
+}
+
+TEST_F(DatabaseTest, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+    test::Harness h;
+    Database* db = Start(h);
+    const fs::path victim = dir.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, dir.Path() / "Dados.qz.tmp");
+    Database::data.money = 321;
+    ASSERT_TRUE(db->Save());
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_EQ(OnDisk().money, 321);
+}
+
+TEST_F(DatabaseTest, AFailedSaveIsKnownUntilTheNextSaveWorks) {
+    test::Harness h;
+    Database* db = Start(h);
+    EXPECT_FALSE(Database::SaveFailing());
+    EXPECT_EQ(Database::FailedSaves(), 0);
+    FileIo::SetWriteFault(10);  // the disk is full
+    Database::data.money = 40;
+    EXPECT_FALSE(db->Save());
+    EXPECT_TRUE(Database::SaveFailing());
+    EXPECT_NE(Database::SaveProblem().find("No space left on device"), std::string::npos) << Database::SaveProblem();
+    h.Step(10);
+    EXPECT_TRUE(Database::SaveFailing());  // it keeps saying so
+    Database::data.money = 41;
+    h.world.Find("Database")->SendMessage("Save");  // saves by name fail the same way
+    EXPECT_EQ(Database::FailedSaves(), 2);
+    FileIo::SetWriteFault(-1);  // space again: the next save writes everything
+    ASSERT_TRUE(db->Save());
+    EXPECT_FALSE(Database::SaveFailing());
+    EXPECT_EQ(OnDisk().money, 41);
+    EXPECT_EQ(Database::FailedSaves(), 2);  // the run remembers that saves failed
+    Restart();
+    test::Harness again;
+    Start(again);
+    EXPECT_EQ(Database::FailedSaves(), 0);  // a new run starts clean
+}
+
+TEST_F(DatabaseTest, ADataDirectoryThatCannotBeWrittenIsKnownFromTheStart) {
+    // Below a file: the directory cannot even be made, so the first start's save fails.
+    std::ofstream(dir.Path() / "file") << "x";
+    DataDir::Set((dir.Path() / "file" / "data").string());
+    {
+        test::Harness h;
+        Start(h);
+        EXPECT_TRUE(Database::SaveFailing());
+        EXPECT_EQ(Database::FailedSaves(), 1);
+        EXPECT_EQ(Database::data, Database::DefaultState(Database::kDefaultJson));  // play goes on
+    }
+    // Read-only with a good save in it: the record loads, and saving is known to fail before any
+    // save is tried. (As root, a thread whose file-system user is not root obeys permissions.)
+    Restart();
+    DataDir::Set(dir.Str());
+    Data stored = Database::DefaultState(Database::kDefaultJson);
+    stored.money = 900;
+    WriteFile(stored);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    bool failing = false;
+    int money = 0, failed = -1;
+    std::string problem;
+    std::thread([&] {
+        if (::geteuid() == 0) ::setfsuid(65534);
+        test::Harness h;
+        Start(h);
+        failing = Database::SaveFailing(), money = Database::data.money, failed = Database::FailedSaves();
+        problem = Database::SaveProblem();
+    }).join();
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(failing);
+    EXPECT_EQ(money, 900);
+    EXPECT_EQ(failed, 0);
+    EXPECT_NE(problem.find("cannot be written (Permission denied)"), std::string::npos) << problem;
 }

@@ -109,8 +109,8 @@ TEST(SaveFile, JsonMapperSetsNamedFieldsOnly) {
     EXPECT_EQ(d.showButton8List, std::vector<std::string>{"Tv"});
     EXPECT_EQ(d.version, 0);
     EXPECT_TRUE(d.stockMotorbikes.empty());
-    for (const char* bad : {"[1]", "{\"money\":\"7\"}", "{\"money\":1e40}", "{\"taxes\":true}",
-                            "{\"userMotorbikes\":[1]}", "{\"showButton8List\":[1]}", "{"})
+    for (const char* bad : {"[1]", "{\"money\":\"7\"}", "{\"money\":1e40}", "{\"taxes\":true}", "{\"taxes\":1e39}",
+                            "{\"taxes\":1e999}", "{\"userMotorbikes\":[1]}", "{\"showButton8List\":[1]}", "{"})
         EXPECT_THROW(SaveFile::FromJson(bad), JsonMapError) << bad;
 }
 
@@ -123,13 +123,17 @@ TEST(OutdoorDatabase, ReadsTheRuntimesFileAndRoundTrips) {
         EXPECT_EQ(OutdoorDatabase::Read(OutdoorDatabase::Write(d)), d);
     EXPECT_EQ(OutdoorDatabase::FromJson(R"({"images":["x/1.png"],"extra":2})").images,
               std::vector<std::string>{"x/1.png"});
-    EXPECT_THROW(OutdoorDatabase::FromJson(R"({"images":"x"})"), JsonMapError);
+    // Whatever the server sends, the reader throws its own error and nothing else.
+    for (const std::string& bad : {std::string(R"({"images":"x"})"), std::string(R"({"images":["a", 1e999]})"),
+                                   std::string(R"({"images":["\xff"]})"), R"({"images":)" + std::string(100000, '[')})
+        EXPECT_THROW(OutdoorDatabase::FromJson(bad), JsonMapError) << bad.substr(0, 40);
 }
 
 // Every file of the seed corpus is read without a crash: either a record or an nrbf::Error.
 TEST(SaveFile, SeedCorpusNeverCrashesTheReader) {
     size_t files = 0;
-    for (const auto& dir : {kFixtures, std::filesystem::path("tests/engine/platform/data/corpus")}) {
+    for (const auto& dir :
+         {kFixtures, std::filesystem::path("fuzz/corpus/save_file"), std::filesystem::path("fuzz/corpus/catalogue")}) {
         if (!std::filesystem::exists(dir)) continue;
         for (const auto& e : std::filesystem::directory_iterator(dir)) {
             std::ifstream in(e.path(), std::ios::binary);

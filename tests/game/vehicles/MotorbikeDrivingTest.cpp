@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/anim/Animator.h"
 #include "tests/game/vehicles/MotorbikeWorld.h"
@@ -115,8 +116,11 @@ TEST(MotorbikeDriving, SteeringAngleNarrowsWithSpeed) {
         w.input->axis1 = 1;
         w.Steps(1);
         EXPECT_NEAR(b->steering, c.angle, 0.3f);
-        EXPECT_NEAR(b->frontLeftWheelCollider->steerAngle, c.angle, 0.3f);
-        EXPECT_NEAR(b->frontRightWheelCollider->steerAngle, c.angle, 0.3f);
+        // The inner (right) wheel turns a little further than the outer one, about the angle.
+        const float left = b->frontLeftWheelCollider->steerAngle, right = b->frontRightWheelCollider->steerAngle;
+        EXPECT_NEAR((left + right) / 2, c.angle, 0.3f);
+        EXPECT_LT(left, c.angle);
+        EXPECT_GT(right, c.angle);
         EXPECT_NEAR(b->motorcycleAnimator->GetFloat("Steer"), c.angle / 100 + 0.5f, 0.01f);
     }
 }
@@ -316,7 +320,8 @@ TEST(MotorbikeDriving, EveryBikeClimbsAKerbAndTurnsUpright) {
         w.Steps(200);
         EXPECT_GT(b->transform->Position().y, 0.698f + 0.1f) << "on the pavement";
         EXPECT_GT(b->transform->Up().y, 0.95f) << "upright";
-        EXPECT_GT(b->motorcycleVelocity, 0.6f * b->maxForwardVelocity) << "not held up";
+        EXPECT_GT(b->motorcycleVelocity, 0.5f * b->maxForwardVelocity)
+            << "not held up (the wheels roll against a resistance)";
         w.input->axis1 = 1;
         w.Steps(300);
         EXPECT_GT(b->transform->Up().y, 0.95f) << "upright in the turn";
@@ -337,6 +342,54 @@ TEST(MotorbikeDriving, AParkedBikeIgnoresInputAndStaysSilent) {
     EXPECT_FALSE(b->sound2->IsActiveAndEnabled());
     EXPECT_FALSE(b->horn->IsPlaying());
     EXPECT_NEAR(glm::length(b->transform->Position() - W::kOpen), 0, 1e-4f);
+}
+
+}  // namespace
+}  // namespace kal::test
+
+namespace kal::test {
+namespace {
+
+// After a stop with the brake let go early a bike creeps on. Its wheels roll against a
+// resistance, so a coasting bike comes to rest on flat ground within a few seconds; and holding
+// the get-off button below walking pace brakes it to rest so that the rider gets off.
+TEST(MotorbikeDriving, ACreepingBikeComesToRestAndHoldingGetOffStopsItForTheDismount) {
+    for (const char* name : {"MT1", "BCM1", "MT001Delivery"}) {
+        SCOPED_TRACE(name);
+        {
+            W w;
+            Motorbike* b = w.RideSettled(name);
+            W::SetForwardSpeed(b, 2.5f);
+            w.Steps(1);
+            float seconds = 0;
+            while (b->motorcycleVelocity > 0.1f && seconds < 20) w.Steps(1), seconds += W::kStep;
+            std::printf("[ coast    ] %s from 2.5 units/s to rest in %.2f s\n", name, seconds);
+            EXPECT_LT(seconds, 6) << "comes to rest";
+            EXPECT_GT(seconds, 1) << "rolls on a little";
+        }
+        {
+            W w;
+            Motorbike* b = w.RideSettled(name);
+            W::SetForwardSpeed(b, 2.4f);
+            w.input->button8Stay = true;
+            float seconds = 0;
+            while (b->state == 1 && seconds < 10) w.Steps(1), seconds += W::kStep;
+            w.input->button8Stay = false;
+            std::printf("[ get off  ] %s from 2.4 units/s, holding get off: off in %.2f s\n", name, seconds);
+            EXPECT_EQ(b->state, 0) << "the rider got off";
+            EXPECT_LT(seconds, 2.5f);
+        }
+    }
+}
+
+// Rolling resistance keeps a fast bike coasting: it is a small force, not a brake.
+TEST(MotorbikeDriving, AFastBikeStillCoastsFar) {
+    W w;
+    Motorbike* b = w.RideSettled("MT2");
+    b->steeringForwardVelocityLimit = b->maxForwardVelocity;
+    W::SetForwardSpeed(b, 12);
+    w.Steps(50);
+    EXPECT_GT(b->motorcycleVelocity, 10.5f) << "one second of coasting loses little";
 }
 
 }  // namespace

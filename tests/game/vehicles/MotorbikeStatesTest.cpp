@@ -386,3 +386,106 @@ TEST(MotorbikeCameras, ChaseCameraPullsInAtAWallAndSlidesBackOut) {
 
 }  // namespace
 }  // namespace kal::test
+
+namespace kal::test {
+namespace {
+
+// A crash can leave a vehicle with no wheel on the ground: a bike stood on its tail against a
+// wall, a car on its side. Once it has not moved for a moment it counts as resting: the rider may
+// get off, and, left alone, it is put upright where it stands and falls back onto its wheels.
+TEST(VehicleRecovery, AVehicleRestingOffItsWheelsCanBeLeftAndIsPutUpright) {
+    struct Case {
+        const char* name;
+        bool car;
+        Vec3 euler;
+        bool leave;
+    } cases[] = {
+        {"MT1", false, {-95, 0, 0}, false},        {"MT1", false, {-95, 0, 0}, true},
+        {"BCM1", false, {95, 0, 0}, false},        {"CR2", true, {0, 0, 180}, false},
+        {"car1Delivery", true, {0, 0, 180}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.leave ? " left" : " waited"));
+        W w;
+        WheeledVehicle* v = c.car ? static_cast<WheeledVehicle*>(w.RideSettled<Car>(c.name))
+                                  : static_cast<WheeledVehicle*>(w.RideSettled(c.name));
+        ASSERT_EQ(v->state, 1);
+        // Thrown up on its tail or onto its side; with no wheel down its rotation stays locked.
+        const Vec3 p = v->transform->Position();
+        v->transform->SetPositionAndRotation(p + Vec3(0, 1.2f, 0), math::Euler(c.euler));
+        v->rb->SetVelocity(Vec3(0));
+        w.Steps(30);
+        if (!c.car) {
+            ASSERT_LT(v->transform->Up().y, 0.5f) << "lies tipped over";
+        }
+        if (c.leave) {
+            w.input->button8Stay = true;
+            w.Steps(150);
+            w.input->button8Stay = false;
+            EXPECT_EQ(v->state, 0) << "the rider got off";
+            EXPECT_GT(v->transform->Up().y, 0.95f) << "parked standing up";
+            continue;
+        }
+        w.Steps(100);
+        EXPECT_EQ(v->state, 1);
+        EXPECT_GT(v->transform->Up().y, 0.95f) << "upright";
+        EXPECT_GT(std::abs(v->transform->Forward().z), 0.9f) << "along the way it went";
+        EXPECT_TRUE(v->grounded) << "back on its wheels";
+        EXPECT_LT(glm::length(Vec3(v->transform->Position().x - p.x, 0, v->transform->Position().z - p.z)), 1.5f)
+            << "where it stood";
+        w.input->axis2 = 1;
+        w.Steps(60);
+        EXPECT_GT(v->motorcycleVelocity, 2) << "and rides on";
+    }
+}
+
+}  // namespace
+}  // namespace kal::test
+
+namespace kal::test {
+namespace {
+
+// The chase camera is a small ball: a wall just beside the line to its place stops it as well as
+// one across it; and behind a vehicle on its tail or its side it stays level behind, never above
+// looking straight down. Bikes and cars alike.
+TEST(VehicleCameras, ChaseCameraKeepsOutOfWallsBesideItsLineAndLevelBehindATippedVehicle) {
+    for (const char* name : {"MT1", "CR1"}) {
+        SCOPED_TRACE(name);
+        const bool car = name[0] == 'C';
+        W w;
+        WheeledVehicle* v = car ? static_cast<WheeledVehicle*>(w.RideSettled<Car>(name))
+                                : static_cast<WheeledVehicle*>(w.RideSettled(name));
+        v->ThirdPerson();
+        w.Steps(200);
+        const Vec3 p = v->transform->Position();
+        const Vec3 f = v->transform->Forward();
+        const Vec3 r = v->transform->Right();
+        const Vec3 nearPoint = p + Vec3(0, 1.25f, 0) - 0.25f * f;
+        // The corner of a building behind the vehicle, its side 0.15 to the right of the line.
+        w.Box("Wall", p - 3.5f * f + r * (0.15f + 2), Vec3(4, 6, 2.6f));
+        w.Steps(60);
+        const Vec3 cam = w.cam->transform.Position();
+        const float toWall = glm::dot(p + r * 0.15f - cam, r);
+        EXPECT_GT(toWall, 0.1f) << "the camera stands clear of the wall's face";
+        EXPECT_LT(glm::length(cam - nearPoint), 2.1f) << "pulled in";
+        w.h.world.Destroy(w.h.world.Find("Wall"));
+        w.Steps(1);
+
+        // Stood on its tail, then on its side: the camera stays behind at the height of a rider.
+        for (const Vec3 euler : {Vec3(-85, 0, 0), Vec3(0, 0, 88)}) {
+            SCOPED_TRACE(euler.x);
+            v->rb->constraints = RigidbodyConstraints::FreezeAll;
+            v->transform->SetRotation(math::Euler(euler));
+            v->SetEnabled(false);
+            w.Steps(120);
+            const Vec3 c = w.cam->transform.Position();
+            EXPECT_LT(glm::dot(c - p, f), -2.0f) << "behind";
+            EXPECT_NEAR(c.y - p.y, 1.5f, 0.4f) << "at a rider's height";
+            EXPECT_GT(w.cam->transform.Forward().y, -0.6f) << "not looking straight down";
+            v->SetEnabled(true);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kal::test

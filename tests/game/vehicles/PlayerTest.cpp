@@ -91,28 +91,52 @@ TEST(Player, WithoutAnInputSourceNothingMovesNotEvenGravity) {
     EXPECT_NEAR(w.playerObject->transform.EulerAngles().y, 30.0f, 1e-3f);
 }
 
-TEST(Player, JumpRisesByJumpLessSpeedThenFallsUnderGravity) {
-    PlayerWorld w;
-    Player* p = w.SpawnPlayer({0, 1, 0});
-    w.input->inputType = InputManager::kKeyboard;
-    ASSERT_TRUE(w.Settle());
-    const float y0 = w.Position().y;
-    w.input->button11Stay = true;
-    w.Step();
-    w.input->button11Stay = false;
-    const float y1 = w.Position().y;
-    EXPECT_NEAR(y1 - y0, (5 - 2.5f) * kDt, 1e-3f) << "take-off frame: jump less the downward push";
-    EXPECT_FALSE(w.capsule->IsGrounded());
-    float prev = y1;
-    for (int k = 1; k <= 12; ++k) {
+// Walking, running and on touch the jump is the same: the take-off frame rises by the jump speed
+// (no ground push), then the vertical speed falls by the gravity from there.
+TEST(Player, JumpIsTheSameWalkingRunningAndOnTouch) {
+    struct Case {
+        const char* name;
+        int source;
+        bool run;
+        float forward;
+    };
+    const Case cases[] = {
+        {"standing, keyboard", InputManager::kKeyboard, false, 0},
+        {"walking, keyboard", InputManager::kKeyboard, false, 1},
+        {"running, keyboard", InputManager::kKeyboard, true, 1},
+        {"walking, touch", InputManager::kTouch, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerWorld w;
+        Player* p = w.SpawnPlayer({0, 1, 0});
+        w.input->inputType = c.source;
+        ASSERT_TRUE(w.Settle());
+        w.input->axis2 = c.forward;
+        w.input->button9Stay = c.run;
+        w.Step(5);
+        const float y0 = w.Position().y;
+        w.input->button11Stay = true;
         w.Step();
-        const float vy = 5 - 20 * kDt * k;
-        EXPECT_NEAR(p->moveDirection.y, vy, 1e-3f) << "airborne frame " << k;
-        EXPECT_NEAR(w.Position().y - prev, vy * kDt, 1e-3f) << "airborne frame " << k;
-        prev = w.Position().y;
+        w.input->button11Stay = false;
+        const float y1 = w.Position().y;
+        EXPECT_NEAR(y1 - y0, 5 * kDt, 1e-3f) << "take-off frame";
+        EXPECT_FALSE(w.capsule->IsGrounded());
+        float prev = y1, apex = y1;
+        for (int k = 1; k <= 12; ++k) {
+            w.Step();
+            const float vy = 5 - 20 * kDt * k;
+            EXPECT_NEAR(p->moveDirection.y, vy, 1e-3f) << "airborne frame " << k;
+            EXPECT_NEAR(w.Position().y - prev, vy * kDt, 1e-3f) << "airborne frame " << k;
+            prev = w.Position().y;
+            apex = std::max(apex, prev);
+        }
+        EXPECT_GT(apex - y0, 0.6f) << "a real jump: about jump^2 / (2 gravity) high";
+        w.input->axis2 = 0;
+        w.input->button9Stay = false;
+        EXPECT_TRUE(w.Settle()) << "lands again";
+        EXPECT_NEAR(w.Position().y, y0, 0.02f);
     }
-    EXPECT_TRUE(w.Settle()) << "lands again";
-    EXPECT_NEAR(w.Position().y, y0, 0.02f);
 }
 
 TEST(Player, WalkingOffALedgeKeepsTheHorizontalSpeedAndFalls) {
