@@ -37,6 +37,19 @@ TEST(Camera, MainIsTheFirstEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::Main(), nullptr);
 }
 
+// Lamps and headlights never become the scene's sun: the main light is the first directional one.
+TEST(Light, MainIsTheFirstEnabledDirectionalLight) {
+    RegisterRenderComponents();
+    test::Harness h;
+    auto* lamp = h.world.CreateObject("Lamp")->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    auto* spot = h.world.CreateObject("Headlight")->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    EXPECT_EQ(Light::Main(), nullptr);
+    auto* sun = h.world.CreateObject("Sun")->AddComponent<Light>();
+    EXPECT_EQ(Light::Main(), sun);
+}
+
 // Headless the screen is 640 x 360 and the camera's frame is left-handed: +X is to the right of
 // the picture, +Y up, and things in front have a positive depth.
 TEST(Camera, WorldToScreenPointIsLeftHanded) {
