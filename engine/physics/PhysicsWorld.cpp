@@ -1,6 +1,7 @@
 // The physics world: registration of components, shapes, the two-way pose sync and the step.
 //
-// Sections: module and service · registration · shapes and placement · taking in changes made by code · the step
+// Sections: module and service · registration · shapes and placement · static groups ·
+// taking in changes made by code · the step
 #include <algorithm>
 #include <cmath>
 
