@@ -5,11 +5,9 @@
 // kiosk and its messages are taken in BillboardScreenshotTest.)
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/world/Outdoor.h"
@@ -37,24 +35,6 @@ protected:
         BootToMenu();
         Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Play");
         RunLoader();
-    }
-
-    // Steps until `done` holds or `maxSeconds` of game time pass, never letting game time run ahead
-    // of the wall clock: the catalogue and the pictures are read and decoded on threads, which take
-    // real time that a headless frame does not (on a busy machine, more than half a second).
-    template <class F>
-    bool StepInRealTimeUntil(F done, double maxSeconds) {
-        using Clock = std::chrono::steady_clock;
-        const Clock::time_point start = Clock::now();
-        const double from = Time::unscaledTime;
-        while (!done()) {
-            const double played = Time::unscaledTime - from;
-            if (played >= maxSeconds) return false;
-            const double waited = std::chrono::duration<double>(Clock::now() - start).count();
-            if (played > waited) std::this_thread::sleep_for(std::chrono::duration<double>(played - waited));
-            game->Step();
-        }
-        return true;
     }
 
     void Key(const char* key, bool on) {
@@ -125,7 +105,7 @@ TEST_F(TvScenario, OfflineOnTheFirstStartTheBillboardsTurnThroughTheShippedPoste
     ASSERT_TRUE(outdoor) << "the loader places the billboards";
     Outdoor* o = outdoor->GetComponent<Outdoor>();
     ASSERT_TRUE(o) << "a catalogue was found: the component did not remove itself";
-    ASSERT_TRUE(StepInRealTimeUntil([&] { return FaceOne() == "LojaDeMotosECarros.png"; }, 5));
+    ASSERT_TRUE(game->StepUntilReal([&] { return FaceOne() == "LojaDeMotosECarros.png"; }));
     EXPECT_TRUE(o->Turning());
     std::ifstream shipped(Assets::DefaultDir() + "/billboards/OutdoorDatabase");
     const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
@@ -136,8 +116,8 @@ TEST_F(TvScenario, OfflineOnTheFirstStartTheBillboardsTurnThroughTheShippedPoste
     const auto cache = std::filesystem::path(dataDir->Str()) / "Cache";
     EXPECT_TRUE(std::filesystem::exists(cache / "OutdoorDatabase"));
     EXPECT_TRUE(std::filesystem::exists(cache / "LojaDeMotosECarros.png"));
-    // The next poster, asked for when the turn ended, is kept too.
-    EXPECT_TRUE(StepInRealTimeUntil([&] { return std::filesystem::exists(cache / "MT1.png"); }, 2));
+    // The next poster is fetched and cached off the frame thread.
+    EXPECT_TRUE(game->StepUntilReal([&] { return std::filesystem::exists(cache / "MT1.png"); }));
 }
 
 TEST_F(TvScenario, WatchTheHouseAdvertToTheEndAndTheMoneyGrows) {
