@@ -206,6 +206,9 @@ struct PhysicsWorldImpl {
     void LeaveGroup(ColliderState& cs);
     void PlaceInGroup(ColliderState& cs);
     void MarkDirty(StaticGroup& group);
+    // Wakes the sleeping bodies that touch a solid static collider's bounds: Bullet leaves a body
+    // at rest where it is when what it rests on goes or moves.
+    void WakeBodiesAround(const ColliderState& cs);
     void SettleGroups();
     BodyState* FindBodyFor(const Collider* c) const;
     BodyState* FindBodyFor(const WheelCollider* w) const;
