@@ -47,6 +47,16 @@ WebClient& Client() {
     return client;
 }
 
+// A client whose total timeout comes before its low-speed limit.
+WebClient& Impatient() {
+    static WebClient client([] {
+        WebLimits limits;
+        limits.totalTimeoutMs = 500;
+        return limits;
+    }());
+    return client;
+}
+
 void Add(const std::string& name, WebRequest request, bool ok, const std::string& bodyOrError) {
     cases.push_back({name, std::move(request), ok, bodyOrError});
 }
@@ -58,6 +68,7 @@ void StartCases() {
     Add("a redirect to http", c.Get(base + "/hop"), true, "olá");
     Add("HTTP 404", c.Get(base + "/missing"), false, "the server answered HTTP 404");
     Add("a server that never answers", c.Get(base + "/slow"), false, "the download was too slow");
+    Add("the total timeout", Impatient().Get(base + "/slow"), false, "the download timed out");
     Add("a trickle", c.Get(base + "/trickle"), false, "the download was too slow");
     Add("a body over the client's cap", c.Get(base + "/big"), false, "the answer is larger than 16384 bytes");
     Add("a body over the cap, no length announced", c.Get(base + "/big-chunked"), false,
@@ -106,15 +117,17 @@ void CheckOpener() {
         const int calls = EM_ASM_INT({ return window.kalOpened.length; });
         bool right = said == a.opens && calls == (a.opens ? 1 : 0);
         if (a.opens && calls == 1) {
-            right = right && EM_ASM_INT(
-                                 {
-                                     const c = window.kalOpened[0];
-                                     return c[0] == UTF8ToString($0) && c[1] == '_blank' && / noopener /.test(c[2]);
-                                 },
-                                 a.url) != 0;
+            right =
+                right && EM_ASM_INT(
+                             {
+                                 const c = window.kalOpened[0];
+                                 return c[0] == UTF8ToString($0) && c[1] == '_blank' && c[2].indexOf('noopener') >= 0;
+                             },
+                             a.url) != 0;
         }
         Check(right,
-              std::string("the opener with \"") + a.url + "\"" + (a.opens ? " opens a new tab" : " opens nothing"));
+              std::string("the opener with \"") + a.url + "\"" + (a.opens ? " opens a new tab" : " opens nothing") +
+                  (right ? "" : ": " + std::to_string(calls) + " calls, " + (said ? "said opened" : "said not")));
     }
 }
 
