@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -24,6 +25,10 @@ class GameObject;
 class Transform;
 class Collider;
 class World;
+
+// The frame methods a component class overrides. KAL_COMPONENT reads them off the class, and the
+// frame loop visits a component only in the passes it has a method for.
+enum FrameHook : unsigned { kHookUpdate = 1, kHookFixedUpdate = 2, kHookLateUpdate = 4, kHookAll = 7 };
 
 class Component : public Object {
 public:
@@ -77,6 +82,10 @@ public:
     virtual void OnTriggerEnter(Collider* other) {}
     virtual void OnTriggerExit(Collider* other) {}
 
+    // Which of Update, FixedUpdate and LateUpdate the class overrides (FrameHook bits); a class
+    // declared without KAL_COMPONENT takes part in every pass.
+    virtual unsigned FrameHooks() const { return kHookAll; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -86,6 +95,18 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool startQueued_ = false;
+    // Creation order, and the frame passes whose lists hold it (FrameHook bits).
+    uint64_t order_ = 0;
+    unsigned listed_ = 0;
 };
+
+// FrameHook bits from the member pointer types of a class's Update, FixedUpdate and LateUpdate:
+// a method the class does not override still has the type of Component's own.
+template <class U, class F, class L>
+constexpr unsigned FrameHooksOf() {
+    using Base = void (Component::*)();
+    return (std::is_same_v<U, Base> ? 0u : kHookUpdate) | (std::is_same_v<F, Base> ? 0u : kHookFixedUpdate) |
+           (std::is_same_v<L, Base> ? 0u : kHookLateUpdate);
+}
 
 }  // namespace kal

@@ -14,6 +14,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->gameObject = this;
     raw->transform = &transform;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (world) world->OnComponentAttached(raw);
     return raw;
 }

@@ -74,6 +74,9 @@ public:
         return nullptr;
     }
     Component* GetComponentByName(const std::string& typeName) const;
+    // Changes whenever a component is added: lookups of a component may be cached against it (a
+    // component destroyed reads as gone through a Ref).
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Runs the named method on every component of this object that has it; the object must be
@@ -111,6 +114,7 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyQueued_ = false;
     bool persistent_ = false;
+    uint64_t componentsVersion_ = 1;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -319,10 +319,15 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 }  // namespace kal
 
-// Declares the reflection entry points of a component class. Leaves the access at public.
-#define KAL_COMPONENT(Class)                                                        \
-public:                                                                             \
-    static const char* StaticTypeName() { return #Class; }                          \
-    const ::kal::TypeInfo& Type() const override { return ::kal::TypeOf<Class>(); } \
-                                                                                    \
+// Declares the reflection entry points of a component class and the frame methods it overrides.
+// Leaves the access at public.
+#define KAL_COMPONENT(Class)                                                                \
+public:                                                                                     \
+    static const char* StaticTypeName() { return #Class; }                                  \
+    const ::kal::TypeInfo& Type() const override { return ::kal::TypeOf<Class>(); }         \
+    unsigned FrameHooks() const override {                                                  \
+        return ::kal::FrameHooksOf<decltype(&Class::Update), decltype(&Class::FixedUpdate), \
+                                   decltype(&Class::LateUpdate)>();                         \
+    }                                                                                       \
+                                                                                            \
 public:

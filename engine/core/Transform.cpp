@@ -13,7 +13,37 @@ static uint64_t nextVersion = 1;
 void Transform::MarkDirty() {
     dirty_ = true;
     version_ = ++nextVersion;
+    for (TransformWatch* w = watches_; w; w = w->next_) w->moved_(*w);
     for (Transform* c : children_) c->MarkDirty();
+}
+
+Transform::~Transform() {
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->target_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void TransformWatch::Watch(Transform* target) {
+    if (target == target_) return;
+    Unwatch();
+    if (!target) return;
+    target_ = target;
+    next_ = target->watches_;
+    target->watches_ = this;
+}
+
+void TransformWatch::Unwatch() {
+    if (!target_) return;
+    for (TransformWatch** p = &target_->watches_; *p; p = &(*p)->next_)
+        if (*p == this) {
+            *p = next_;
+            break;
+        }
+    target_ = nullptr;
+    next_ = nullptr;
 }
 
 uint64_t Transform::WorldVersion() const { return version_; }

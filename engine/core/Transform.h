@@ -14,10 +14,37 @@
 namespace kal {
 
 class GameObject;
+class Transform;
+
+// Engine modules that mirror poses (physics, rendering) hear of the moves of the transforms they
+// care about through a watch, instead of comparing every transform's version every frame. A
+// linked watch's `moved` runs each time the watched transform's world pose changes (its own
+// change or a parent's), possibly several times a frame; it must not link or unlink watches.
+// A watch unlinks itself when destroyed, and reads as unlinked once its transform is gone.
+class TransformWatch {
+public:
+    using Callback = void (*)(TransformWatch&);
+    TransformWatch(Callback callback, void* watcher) : context(watcher), moved_(callback) {}
+    TransformWatch(const TransformWatch&) = delete;
+    TransformWatch& operator=(const TransformWatch&) = delete;
+    ~TransformWatch() { Unwatch(); }
+
+    void Watch(Transform* target);
+    void Unwatch();
+    Transform* Target() const { return target_; }
+    void* const context;
+
+private:
+    friend class Transform;
+    Callback moved_;
+    Transform* target_ = nullptr;
+    TransformWatch* next_ = nullptr;
+};
 
 class Transform {
 public:
     explicit Transform(GameObject* owner) : gameObject(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -82,6 +109,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class TransformWatch;
     void MarkDirty();
     void Recompute() const;
     void DetachFromParent();
@@ -101,6 +129,7 @@ private:
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable Quat worldRotation_{1, 0, 0, 0};
     uint64_t version_ = 1;
+    TransformWatch* watches_ = nullptr;
 };
 
 }  // namespace kal

@@ -95,6 +95,7 @@ void World::RemoveModule(EngineModule* m) {
 
 void World::OnComponentAttached(Component* c) {
     components_.push_back(c);
+    c->order_ = ++componentOrder_;
     if (c->gameObject->ActiveInHierarchy()) ApplyActive(c, c->Enabled());
 }
 
@@ -110,6 +111,7 @@ void World::ApplyActive(Component* c, bool activeAndEnabled) {
     if (activeAndEnabled == c->activeAndEnabled_) return;
     c->activeAndEnabled_ = activeAndEnabled;
     if (activeAndEnabled) {
+        if (c->started_) Join(c);
         if (!c->started_ && !c->startQueued_) {
             c->startQueued_ = true;
             pendingStarts_.push_back(c);
@@ -199,7 +201,9 @@ void World::FlushDestroys() {
     }
     // Unlink first (pointer reads only), then free.
     auto dead = [](Component* c) { return !c || !c->IsAlive(); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    for (auto* list : {&components_, &updaters_.items, &updaters_.joining, &fixedUpdaters_.items,
+                       &fixedUpdaters_.joining, &lateUpdaters_.items, &lateUpdaters_.joining})
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), dead), pendingStarts_.end());
     Transform::DetachAll(deadObjects);
     for (Component* c : deadComponents) {
@@ -229,11 +233,15 @@ void World::RunStarts() {
         // Awake) never starts.
         if (!c || !c->IsAlive() || c->started_ || c->destroyed_) continue;
         if (!c->activeAndEnabled_) {
-            continue;  // stays queued until enabled again
+            // Out of the queue until enabled again (ApplyActive queues it then).
+            c->startQueued_ = false;
+            pendingStarts_[i] = nullptr;
+            continue;
         }
         c->started_ = true;
         c->startQueued_ = false;
         pendingStarts_[i] = nullptr;
+        Join(c);
         c->Start();
     }
     pendingStarts_.erase(
@@ -241,13 +249,54 @@ void World::RunStarts() {
         pendingStarts_.end());
 }
 
-template <class Fn>
-static void ForEachActive(std::vector<Component*>& list, Fn fn) {
-    const size_t n = list.size();  // components added this pass wait for the next one
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c && c->IsRunning()) fn(c);
+void World::Join(Component* c) {
+    const unsigned hooks = c->FrameHooks();
+    for (HookList* list : {&updaters_, &fixedUpdaters_, &lateUpdaters_}) {
+        if (!(hooks & list->hook) || (c->listed_ & list->hook)) continue;
+        c->listed_ |= list->hook;
+        list->joining.push_back(c);
     }
+}
+
+void World::Merge(HookList& list) {
+    if (list.joining.empty()) return;
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(list.joining.begin(), list.joining.end(), byOrder);
+    const auto middle = list.items.insert(list.items.end(), list.joining.begin(), list.joining.end());
+    std::inplace_merge(list.items.begin(), middle, list.items.end(), byOrder);
+    list.joining.clear();
+}
+
+void World::Compact(HookList& list) {
+    const unsigned hook = list.hook;
+    std::erase_if(list.items, [hook](Component* c) {
+        if (c->IsRunning()) return false;
+        c->listed_ &= ~hook;
+        return true;
+    });
+}
+
+// Components that start running during the pass (enabled by an earlier one) run in it when they
+// come later in creation order; those created during the pass have not started yet.
+template <class Fn>
+void World::RunPass(HookList& list, Fn fn) {
+    Merge(list);
+    size_t idle = 0;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        Component* c = list.items[i];
+        if (!c->IsRunning()) {
+            ++idle;
+            continue;
+        }
+        fn(c);
+        if (list.joining.empty()) continue;
+        const uint64_t at = c->order_;
+        Merge(list);
+        i = size_t(std::lower_bound(list.items.begin(), list.items.end(), at,
+                                    [](const Component* x, uint64_t o) { return x->order_ < o; }) -
+                   list.items.begin());
+    }
+    if (idle > 16 && idle * 4 > list.items.size()) Compact(list);
 }
 
 void World::Step(float rawDeltaTime) {
@@ -266,7 +315,7 @@ void World::Step(float rawDeltaTime) {
         accumulator_ -= Time::fixedDeltaTime;
         RunStarts();
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachActive(components_, [](Component* c) { c->FixedUpdate(); });
+        RunPass(fixedUpdaters_, [](Component* c) { c->FixedUpdate(); });
         for (EngineModule* m : modules_) m->FixedStep(Time::fixedDeltaTime);
         Time::fixedTime += Time::fixedDeltaTime;
         Time::deltaTime = frameDelta;
@@ -274,10 +323,10 @@ void World::Step(float rawDeltaTime) {
     if (accumulator_ < 0) accumulator_ = 0;
 
     RunStarts();
-    ForEachActive(components_, [](Component* c) { c->Update(); });
+    RunPass(updaters_, [](Component* c) { c->Update(); });
     RunDelayedCalls();
     RunTasks();
-    ForEachActive(components_, [](Component* c) { c->LateUpdate(); });
+    RunPass(lateUpdaters_, [](Component* c) { c->LateUpdate(); });
     for (EngineModule* m : modules_) m->Render();
 
     FlushDestroys();

@@ -7,6 +7,10 @@
 //   3. Update of every component, then delayed calls that are due, then resumed tasks
 //   4. LateUpdate, modules render (Render), end of frame: destroys, then a requested scene load
 // Start runs before a component's first FixedUpdate or Update. Components run in creation order.
+// Each pass visits only the running components (started, enabled, active) whose class has that
+// method (Component::FrameHooks): scenery without frame methods, and components that are disabled
+// or under an inactive object, cost the frame nothing. One enabled during a pass runs in it when
+// it comes after the component that enabled it, as in a walk of every component.
 //
 // There is one current world per thread; static lookups (GameObject::Find, SceneManager) use it.
 #pragma once
@@ -142,6 +146,23 @@ private:
     World* previous_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The running components whose class has one frame method, in creation order. Ones that
+    // stop running are dropped lazily; ones that start are merged in before the next visit.
+    struct HookList {
+        unsigned hook;
+        std::vector<Component*> items;
+        std::vector<Component*> joining;
+    };
+    template <class Fn>
+    void RunPass(HookList& list, Fn fn);
+    static void Merge(HookList& list);
+    static void Compact(HookList& list);
+    void Join(Component* c);
+    HookList updaters_{kHookUpdate, {}, {}}, fixedUpdaters_{kHookFixedUpdate, {}, {}},
+        lateUpdaters_{kHookLateUpdate, {}, {}};
+    uint64_t componentOrder_ = 0;
+    // Enabled components waiting for Start; one disabled before its first frame leaves the queue
+    // and joins it again when enabled.
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

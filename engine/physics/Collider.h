@@ -3,6 +3,12 @@
 // A collider on an object that has a Rigidbody, or below one, is part of that body (the nearest
 // enabled body up the parent chain). Any other collider is static: it stays where it is unless
 // code moves its object. Colliders exist in the physics world while enabled and active.
+//
+// Changes by code reach the physics world before the next step or query: moves always; changes
+// of the size, centre or trigger flag at once too, except on an object marked static
+// (GameObject::isStatic, scenery expected not to change), where they apply when the object next
+// moves or the collider is enabled again (or within its first step, when code sets the fields
+// right after adding the component). So a city of static boxes costs a step nothing.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,18 +1,23 @@
 // Bullet-side state of the physics module. Engine-internal: game code never includes this.
 //
 // Layout: every enabled collider has a ColliderState. A solid collider on a body is a child shape
-// of the body's compound; every other collider (static, trigger, mesh, capsule) owns its own
-// btCollisionObject. Trigger objects sit in no broadphase pairs (mask 0) and are queried with
-// contactTest after each step, which does a real overlap test (no stale pairs).
+// of the body's compound; a solid box on an object marked static (scenery) is a child shape of
+// the static group of its region, one btCollisionObject for many boxes, so Bullet's per-object
+// work in every step does not grow with the city; every other collider (static, trigger, mesh,
+// capsule) owns its own btCollisionObject. Trigger objects sit in no broadphase pairs (mask 0)
+// and are queried with contactTest after each step, which does a real overlap test (no stale
+// pairs); a trigger that does not move is queried only while something moving is near it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -39,11 +44,24 @@ constexpr int kGroupCharacter = btBroadphaseProxy::CharacterFilter;
 constexpr int kGroupAll = btBroadphaseProxy::AllFilter;
 
 // btCollisionObject user index marks what the object is.
-enum ObjectKind : int { kKindCollider = 1, kKindBody = 2 };
+enum ObjectKind : int { kKindCollider = 1, kKindBody = 2, kKindStaticGroup = 3 };
+
+// Side of the square regions static scenery is grouped by.
+constexpr float kStaticGroupSize = 128;
+
+struct StaticGroup {
+    std::pair<int, int> key;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool dirty = false;  // its bounds to recompute before the next step or query
+};
 
 enum class ShapeKind { Box, Capsule, Mesh, Other };
 
 struct ColliderState {
+    ColliderState(PhysicsWorldImpl* world, Collider* c);
+    PhysicsWorldImpl* const impl;
     Collider* owner = nullptr;
     ShapeKind kind = ShapeKind::Other;
     std::unique_ptr<btCollisionShape> shape;
@@ -55,6 +73,11 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> object;
     BodyState* body = nullptr;
     bool inCompound = false;
+    // A child of a static group, at this index of the group's compound.
+    StaticGroup* group = nullptr;
+    int groupChild = -1;
+    // The last FindOverlaps that queried this trigger.
+    uint64_t overlapQuery = 0;
     // What the Bullet side was built from; a difference triggers a rebuild or move.
     uint64_t version = 0;
     Vec3 builtSize{0, 0, 0}, builtCenter{0, 0, 0}, builtScale{0, 0, 0};
@@ -67,6 +90,13 @@ struct ColliderState {
     size_t index = 0;
     // Registration order: trigger events go out in it, whatever the memory layout.
     uint64_t serial = 0;
+    // Moves of the object's transform put the collider in the world's list of what moved.
+    TransformWatch watch;
+    bool moved = false;
+    // Fields polled before every sync: colliders of objects not marked static, and every new
+    // one until its first step (code sets the fields right after adding the component).
+    size_t polledIndex = SIZE_MAX;
+    bool fresh = true;
 };
 
 struct WheelState {
@@ -134,6 +164,13 @@ struct PhysicsWorldImpl {
     KalDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderState>> colliders;
+    // Colliders whose transform moved since the last sync, and those whose fields are polled.
+    std::vector<ColliderState*> moved;
+    std::vector<ColliderState*> polled;
+    std::map<std::pair<int, int>, std::unique_ptr<StaticGroup>> groups;
+    std::vector<StaticGroup*> dirtyGroups;
+    std::vector<ColliderState*> characters;
+    uint64_t overlapQueries = 0;
     std::vector<std::unique_ptr<BodyState>> bodies;
     std::vector<std::unique_ptr<WheelState>> wheels;
     // Pairs overlapping after the last step, with life tokens to tell destroyed ones.
@@ -151,7 +188,12 @@ struct PhysicsWorldImpl {
     void DetachAll();
 
     // Step parts.
+    // Takes in what changed since the last call: bodies, moved colliders, polled fields.
     void SyncFromTransforms();
+    static void ColliderMoved(TransformWatch& watch);
+    void StopPolling(ColliderState& cs);
+    // After a step: new colliders of static objects are polled no more.
+    void SettleNewColliders();
     void SyncCollider(ColliderState& cs);
     void SyncBody(BodyState& bs);
     void RebuildBodyShape(BodyState& bs);
@@ -159,6 +201,15 @@ struct PhysicsWorldImpl {
     void PlaceStandalone(ColliderState& cs);
     void AttachToBody(ColliderState& cs, BodyState* body);
     void DetachFromBody(ColliderState& cs);
+    bool WantsGroup(const ColliderState& cs, const BodyState* body) const;
+    void JoinGroup(ColliderState& cs);
+    void LeaveGroup(ColliderState& cs);
+    void PlaceInGroup(ColliderState& cs);
+    void MarkDirty(StaticGroup& group);
+    // Wakes the sleeping bodies that touch a solid static collider's bounds: Bullet leaves a body
+    // at rest where it is when what it rests on goes or moves.
+    void WakeBodiesAround(const ColliderState& cs);
+    void SettleGroups();
     BodyState* FindBodyFor(const Collider* c) const;
     BodyState* FindBodyFor(const WheelCollider* w) const;
     void PlaceBodyTriggers(BodyState& bs);
@@ -189,12 +240,19 @@ struct PhysicsWorldImpl {
 // enabled and active.
 bool ColliderUsable(const Collider* c);
 bool IsSolidCollisionObject(const btCollisionObject* obj);
-// The exact hit of the segment from..to on a static collider's own box (Bullet's convex ray
-// test loses precision with the size of the box: a few centimetres on a street-sized slab, and
-// rays that miss it). False when `obj` is not a box collider of its own; else `hit` tells whether
-// the segment enters the box (a segment starting inside does not), at `fraction` of its length
-// with the face's outward `normal`.
-bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
-                   btVector3& normal);
+// Exact ray hits on boxes that do not move (Bullet's convex ray test loses precision with the
+// size of the box: a few centimetres on a street-sized slab, and rays that miss it). A segment
+// starting inside a box does not hit it.
+struct BoxRayHits {
+    // The segment enters collider `c`'s box at `fraction` of its length through a face of outward
+    // `normal`; `obj` is the Bullet object the box belongs to.
+    virtual void Hit(const btCollisionObject* obj, Collider* c, float fraction, const btVector3& normal) = 0;
+
+protected:
+    ~BoxRayHits() = default;
+};
+// False when `obj` is neither a box collider of its own nor a static group (Bullet's ray test
+// then handles it); else every box of it that the segment from..to enters goes to `out`.
+bool RayOntoBoxes(const btCollisionObject* obj, const btVector3& from, const btVector3& to, BoxRayHits& out);
 
 }  // namespace kal

@@ -1,6 +1,7 @@
 // The physics world: registration of components, shapes, the two-way pose sync and the step.
 //
-// Sections: module and service · registration · shapes and placement · taking in changes made by code · the step
+// Sections: module and service · registration · shapes and placement · static groups ·
+// taking in changes made by code · the step
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +48,7 @@ void PhysicsWorld::FixedStep(float dt) {
     PhysicsWorldImpl& w = *impl_;
     w.lastDt = dt;
     w.SyncFromTransforms();
+    w.SettleNewColliders();
     w.UpdateWheels(dt);
     w.dynamics.stepSimulation(dt, 1, dt);
     w.WriteBack();
@@ -91,10 +93,37 @@ static void EraseState(std::vector<std::unique_ptr<S>>& list, S* s) {
     list.pop_back();
 }
 
+ColliderState::ColliderState(PhysicsWorldImpl* world, Collider* c)
+    : impl(world), owner(c), watch(&PhysicsWorldImpl::ColliderMoved, this) {}
+
+void PhysicsWorldImpl::ColliderMoved(TransformWatch& watch) {
+    auto* cs = static_cast<ColliderState*>(watch.context);
+    if (cs->moved) return;
+    cs->moved = true;
+    cs->impl->moved.push_back(cs);
+}
+
+void PhysicsWorldImpl::StopPolling(ColliderState& cs) {
+    const size_t i = cs.polledIndex;
+    if (i == SIZE_MAX) return;
+    polled[i] = polled.back();
+    polled[i]->polledIndex = i;
+    polled.pop_back();
+    cs.polledIndex = SIZE_MAX;
+}
+
+void PhysicsWorldImpl::SettleNewColliders() {
+    for (size_t i = polled.size(); i-- > 0;) {
+        ColliderState& cs = *polled[i];
+        if (!cs.fresh) continue;
+        cs.fresh = false;
+        if (cs.owner->gameObject->isStatic) StopPolling(cs);
+    }
+}
+
 void PhysicsWorldImpl::AddCollider(Collider* c) {
     if (c->state) return;
-    auto cs = std::make_unique<ColliderState>();
-    cs->owner = c;
+    auto cs = std::make_unique<ColliderState>(this, c);
     cs->index = colliders.size();
     cs->serial = nextSerial++;
     cs->kind = dynamic_cast<BoxCollider*>(c)           ? ShapeKind::Box
@@ -104,6 +133,10 @@ void PhysicsWorldImpl::AddCollider(Collider* c) {
     c->state = cs.get();
     ColliderState& ref = *cs;
     colliders.push_back(std::move(cs));
+    ref.watch.Watch(c->transform);
+    ref.polledIndex = polled.size();
+    polled.push_back(&ref);
+    if (ref.kind == ShapeKind::Capsule) characters.push_back(&ref);
     SyncCollider(ref);
 }
 
@@ -111,11 +144,16 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     ColliderState* cs = c->state;
     if (!cs) return;
     DropPairsOf(c);
+    WakeBodiesAround(*cs);
     if (cs->body) DetachFromBody(*cs);
+    LeaveGroup(*cs);
     if (cs->object) dynamics.removeCollisionObject(cs->object.get());
+    if (cs->kind == ShapeKind::Capsule) std::erase(characters, cs);
     for (auto& w : wheels)
         if (w->hitCollider == c) w->hitCollider = nullptr;
     c->state = nullptr;
+    StopPolling(*cs);
+    if (cs->moved) std::erase(moved, cs);
     EraseState(colliders, cs);
 }
 
@@ -194,6 +232,10 @@ void PhysicsWorldImpl::RemoveWheel(WheelCollider* w) {
 
 void PhysicsWorldImpl::DetachAll() {
     pairs.clear();
+    moved.clear();
+    polled.clear();
+    characters.clear();
+    dirtyGroups.clear();
     while (!wheels.empty()) RemoveWheel(wheels.back()->owner);
     while (!colliders.empty()) {
         ColliderState* cs = colliders.back().get();
@@ -204,6 +246,9 @@ void PhysicsWorldImpl::DetachAll() {
         cs->owner->state = nullptr;
         colliders.pop_back();
     }
+    for (auto& [key, g] : groups)
+        if (g->inWorld) dynamics.removeCollisionObject(g->object.get());
+    groups.clear();
     while (!bodies.empty()) {
         BodyState* bs = bodies.back().get();
         dynamics.removeRigidBody(bs->body.get());
@@ -359,6 +404,83 @@ void PhysicsWorldImpl::DetachFromBody(ColliderState& cs) {
     cs.body = nullptr;
 }
 
+// ---- static groups ---------------------------------------------------------------------------
+
+bool PhysicsWorldImpl::WantsGroup(const ColliderState& cs, const BodyState* body) const {
+    return !body && cs.kind == ShapeKind::Box && !cs.owner->isTrigger && cs.owner->gameObject->isStatic;
+}
+
+void PhysicsWorldImpl::MarkDirty(StaticGroup& group) {
+    if (group.dirty) return;
+    group.dirty = true;
+    dirtyGroups.push_back(&group);
+}
+
+void PhysicsWorldImpl::JoinGroup(ColliderState& cs) {
+    Vec3 p;
+    Quat q;
+    ShapePose(cs.owner, p, q);
+    const std::pair<int, int> key{int(std::floor(p.x / kStaticGroupSize)), int(std::floor(p.z / kStaticGroupSize))};
+    auto& group = groups[key];
+    if (!group) {
+        group = std::make_unique<StaticGroup>();
+        group->key = key;
+        group->shape = std::make_unique<btCompoundShape>(true);
+        group->object = std::make_unique<btCollisionObject>();
+        group->object->setCollisionShape(group->shape.get());
+        group->object->setUserIndex(kKindStaticGroup);
+        group->object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        group->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    group->shape->addChildShape(ToBt(p, q), cs.shape.get());
+    cs.group = group.get();
+    cs.groupChild = group->shape->getNumChildShapes() - 1;
+    MarkDirty(*group);
+}
+
+void PhysicsWorldImpl::LeaveGroup(ColliderState& cs) {
+    StaticGroup* group = cs.group;
+    if (!group) return;
+    btCompoundShape& shape = *group->shape;
+    // The last child takes the freed index.
+    shape.removeChildShapeByIndex(cs.groupChild);
+    if (cs.groupChild < shape.getNumChildShapes()) {
+        auto* moved = static_cast<Collider*>(shape.getChildShape(cs.groupChild)->getUserPointer());
+        moved->state->groupChild = cs.groupChild;
+    }
+    cs.group = nullptr;
+    cs.groupChild = -1;
+    MarkDirty(*group);
+}
+
+void PhysicsWorldImpl::PlaceInGroup(ColliderState& cs) {
+    Vec3 p;
+    Quat q;
+    ShapePose(cs.owner, p, q);
+    cs.group->shape->updateChildTransform(cs.groupChild, ToBt(p, q), false);
+    MarkDirty(*cs.group);
+}
+
+// Bounds once per batch of changes, not per child: a city's worth of boxes joins in one go.
+void PhysicsWorldImpl::SettleGroups() {
+    for (StaticGroup* g : dirtyGroups) {
+        g->dirty = false;
+        if (g->shape->getNumChildShapes() == 0) {
+            if (g->inWorld) dynamics.removeCollisionObject(g->object.get());
+            groups.erase(g->key);
+            continue;
+        }
+        g->shape->recalculateLocalAabb();
+        if (!g->inWorld) {
+            dynamics.addCollisionObject(g->object.get(), kGroupStatic, kGroupAll ^ kGroupStatic);
+            g->inWorld = true;
+        } else {
+            dynamics.updateSingleAabb(g->object.get());
+        }
+    }
+    dirtyGroups.clear();
+}
+
 // Puts a collider into the state its component and transform ask for: rebuilt shape, the right
 // body, its own object when it needs one.
 void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
@@ -366,18 +488,23 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
     const uint64_t version = c->transform->WorldVersion();
     const bool fieldsChanged = FieldsChanged(cs);
     if (!fieldsChanged && version == cs.version) return;
+    WakeBodiesAround(cs);  // where it was
     const bool outdated = fieldsChanged || c->transform->LossyScale() != cs.builtScale;
     BodyState* wantBody = FindBodyFor(c);
     const bool wantCompound = wantBody && !c->isTrigger;
-    if (outdated || wantBody != cs.body || wantCompound != cs.inCompound) {
+    const bool wantGroup = WantsGroup(cs, wantBody);
+    if (outdated || wantBody != cs.body || wantCompound != cs.inCompound || wantGroup != (cs.group != nullptr)) {
         DetachFromBody(cs);
+        LeaveGroup(cs);
         if (cs.object) {
             dynamics.removeCollisionObject(cs.object.get());
             cs.object.reset();
         }
         BuildShape(cs);
         if (wantBody) AttachToBody(cs, wantBody);
-        if (!cs.inCompound) {
+        if (wantGroup) {
+            JoinGroup(cs);
+        } else if (!cs.inCompound) {
             cs.object = std::make_unique<btCollisionObject>();
             cs.object->setCollisionShape(cs.shape.get());
             cs.object->setUserPointer(c);
@@ -412,10 +539,30 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
             if (cs.inCompound) cs.body->shapeDirty = true;
         }
         if (cs.object) PlaceStandalone(cs);
+    } else if (cs.group) {
+        PlaceInGroup(cs);
     } else if (cs.object) {
         PlaceStandalone(cs);
     }
     cs.version = version;
+    WakeBodiesAround(cs);  // where it is now
+}
+
+void PhysicsWorldImpl::WakeBodiesAround(const ColliderState& cs) {
+    if (cs.body || !cs.shape || cs.builtTrigger || cs.kind == ShapeKind::Capsule || bodies.empty()) return;
+    btVector3 lo, hi;
+    if (cs.group) cs.shape->getAabb(cs.group->shape->getChildTransform(cs.groupChild), lo, hi);
+    else if (cs.object) cs.shape->getAabb(cs.object->getWorldTransform(), lo, hi);
+    else return;
+    const btVector3 touch(0.05f, 0.05f, 0.05f);
+    lo -= touch;
+    hi += touch;
+    for (auto& b : bodies) {
+        btRigidBody& body = *b->body;
+        if (body.isActive() || !body.getBroadphaseHandle()) continue;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) body.activate(true);
+    }
 }
 
 // ---- taking in changes made by code -------------------------------------------------------------
@@ -546,9 +693,17 @@ void PhysicsWorldImpl::SyncBody(BodyState& bs) {
     }
 }
 
+// Costs what changed, not what exists: a city of static boxes that stand still is not looked at.
 void PhysicsWorldImpl::SyncFromTransforms() {
     for (auto& b : bodies) SyncBody(*b);
-    for (auto& c : colliders) SyncCollider(*c);
+    for (size_t i = 0; i < polled.size(); ++i) SyncCollider(*polled[i]);
+    // Syncing moves no transform, so the list does not grow while it is walked.
+    for (ColliderState* cs : moved) {
+        cs->moved = false;
+        SyncCollider(*cs);
+    }
+    moved.clear();
+    SettleGroups();
     for (auto& b : bodies)
         if (b->shapeDirty) RebuildBodyShape(*b);
     for (auto& w : wheels) {

@@ -51,6 +51,9 @@ public:
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<SubMesh> subMeshes;
+    // Optional, one per vertex: multiplies the material's colour (none: white). The renderer's
+    // static batches carry their materials' colours here, so one draw covers many materials.
+    std::vector<Color> colors;
     // Axis-aligned bounds in the mesh's own frame.
     Vec3 boundsMin{0, 0, 0};
     Vec3 boundsMax{0, 0, 0};

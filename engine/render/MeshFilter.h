@@ -23,16 +23,22 @@ class MeshFilter : public Component {
     std::vector<MeshPart> parts;
 
     // The mesh, built from the fields on first use.
-    MeshPtr GetMesh();
+    const MeshPtr& GetMesh();
     // Replaces the mesh; null goes back to the fields.
     void SetMesh(MeshPtr mesh);
     // Rebuilds from the fields after code changed them.
     void Rebuild();
+    // Changes whenever the mesh is replaced or rebuilt.
+    uint64_t Version() const { return version_; }
 
     static void Describe(TypeBuilder<MeshFilter>& t);
 
 private:
+    void Build();
+    void TellRenderers();
     MeshPtr mesh_;
+    bool built_ = false;
+    uint64_t version_ = 1;
 };
 
 }  // namespace kal

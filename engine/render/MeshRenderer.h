@@ -10,9 +10,11 @@
 // give this renderer its own copies on first use, named "<material> (Instance)", and from
 // then on it draws with those copies.
 //
-// Objects marked static (GameObject::isStatic) are merged by material into a few large
-// batches; they are expected not to move: moving one, or changing a static renderer's
-// materials, rebuilds the batches (costly when done every frame).
+// Objects marked static (GameObject::isStatic) are merged per spatial cell and material into
+// batches; they are expected not to move: moving one, or replacing a static renderer's materials
+// or mesh, rebuilds the cells it is in (costly when done every frame). Showing and hiding one is
+// cheap. A static object that stops being static is drawn on its own from its next move or
+// material change on (until then the batch draws it as it was).
 #pragma once
 
 #include <string>
@@ -25,6 +27,9 @@
 namespace kal {
 
 class MeshFilter;
+namespace render {
+struct RendererSlot;
+}
 
 class MeshRenderer : public Component {
     KAL_COMPONENT(MeshRenderer)
@@ -41,9 +46,11 @@ class MeshRenderer : public Component {
     void SetSharedMaterial(MaterialPtr m);
     void SetSharedMaterials(std::vector<MaterialPtr> m);
 
-    // The mesh drawn: the MeshFilter's on this object, or null.
-    MeshPtr GetMesh() const;
-    // World-space bounds of the drawn mesh (its box transformed); false without a mesh.
+    // The mesh drawn: the MeshFilter's on this object, or null. The filter is looked up again
+    // only when the object's components change.
+    const MeshPtr& GetMesh() const;
+    // World-space bounds of the drawn mesh (its box transformed); false without a mesh. Kept
+    // until the transform, the mesh or its vertices change (Mesh::MarkChanged).
     bool WorldBounds(Vec3& min, Vec3& max) const;
 
     void Awake() override;
@@ -54,13 +61,27 @@ class MeshRenderer : public Component {
 
     // Renderer bookkeeping: changes whenever the materials are replaced or copied.
     uint64_t MaterialVersion() const { return materialVersion_; }
+    // Its MeshFilter replaced the mesh.
+    void MeshReplaced();
+
+    // Engine-internal: the render module's bookkeeping of this renderer, owned by its index.
+    render::RendererSlot* renderSlot = nullptr;
 
 private:
     void EnsureMaterials();
+    void MaterialsReplaced();
+    MeshFilter* Filter() const;
     std::vector<MaterialPtr> shared_;
     std::vector<bool> own_;
     bool materialsReady_ = false;
     uint64_t materialVersion_ = 1;
+    // Lookup caches.
+    mutable Ref<MeshFilter> filter_;
+    mutable uint64_t filterLookup_ = 0;  // the object's ComponentsVersion() at the lookup
+    mutable bool filterFound_ = false;
+    mutable uint64_t boundsTransform_ = 0, boundsFilter_ = 0, boundsMeshVersion_ = 0;
+    mutable const Mesh* boundsMesh_ = nullptr;
+    mutable Vec3 boundsMin_{0}, boundsMax_{0};
 };
 
 }  // namespace kal

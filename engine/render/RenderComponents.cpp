@@ -24,6 +24,12 @@ EnabledList<Light>& Lights() {
 }
 
 namespace {
+RendererListener* listener = nullptr;
+}  // namespace
+RendererListener* Listener() { return listener; }
+void SetListener(RendererListener* l) { listener = l; }
+
+namespace {
 uint64_t generation = 1;
 bool current = false;
 }  // namespace

@@ -1,5 +1,4 @@
-// Sections: window and context · GPU meshes · static batches · the 3D view · scaling, overlays and showing ·
-// reading the frame
+// Sections: window and context · GPU meshes · the 3D view · scaling, overlays and showing · reading the frame
 #include "engine/render/RenderModule.h"
 
 #include <SDL.h>
@@ -8,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +16,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OverlayList.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -32,33 +30,32 @@ RenderModule* current = nullptr;
 struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     uint64_t version = 0;
-    GLuint vao = 0, vbo = 0, ibo = 0;
-};
-
-// Static objects merged by material: one mesh in world space per material.
-struct Batch {
-    MaterialPtr material;
-    std::shared_ptr<Mesh> mesh;
-    Vec3 boundsMin, boundsMax;
-};
-
-struct BatchMember {
-    MeshRenderer* renderer;
-    uint64_t worldVersion;
-    uint64_t materialVersion;
-    const Mesh* mesh;
+    GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;
 };
 
 struct Uniforms {
     GLuint program = 0;
     GLint viewProj, model, normalMatrix, color, unlit, tex, sky, equator, ground, lightDir, lightColor, cameraPos, fog,
         fogColor;
+    // The values last set this frame: the software driver revalidates on every change, so
+    // repeated values are not set again.
+    bool known = false;
+    Mat4 lastModel{1.0f};
+    Color lastColor;
+    bool lastUnlit = false;
 };
 
+// One cell seen this frame.
+struct CellDraw {
+    const render::Cell* cell;
+    float distance;
+};
+
+// One sub-mesh of a renderer drawn on its own. The mesh and the matrix stay where they are (the
+// filter's mesh, the transform's matrix) for the frame: nothing runs between listing and drawing.
 struct DrawItem {
-    const Mesh* mesh;
-    MeshPtr keep;
-    Mat4 model;
+    const MeshPtr* mesh;
+    const Mat4* model;
     Material* material;
     SubMesh sub;
     float distance;
@@ -81,10 +78,15 @@ struct RenderModule::Gpu {
     int frameW = 0, frameH = 0;
     bool hasFrame = false;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
-    std::vector<Batch> batches;
-    std::vector<BatchMember> batchMembers;
-    std::unordered_set<const MeshRenderer*> batched;
-    uint64_t batchListVersion = 0;
+    std::unique_ptr<render::RenderIndex> index;
+    GLuint boundVao = 0, boundTexture = 0;
+    // Per-frame lists, kept to reuse their memory.
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<CellDraw> cells;
+    // The frame's merged see-through meshes and the white material they are drawn with.
+    std::shared_ptr<Mesh> merged = std::make_shared<Mesh>();
+    MeshPtr mergedOwner = merged;
+    std::unique_ptr<Material> mergedLook = std::make_unique<Material>("Merged");
     int64_t frames = 0;
 };
 
@@ -96,12 +98,17 @@ RenderModule::RenderModule(RenderOptions options) : options_(options) {
 }
 
 RenderModule::~RenderModule() {
+    if (gpu_ && gpu_->index) {
+        if (render::Listener() == gpu_->index.get()) render::SetListener(nullptr);
+        gpu_->index.reset();
+    }
     if (gpu_) {
         if (gpu_->context) {
             for (auto& [key, m] : gpu_->meshes) {
                 glDeleteVertexArrays(1, &m.vao);
                 glDeleteBuffers(1, &m.vbo);
                 glDeleteBuffers(1, &m.ibo);
+                glDeleteBuffers(1, &m.cbo);
             }
             for (const Uniforms& u : gpu_->programs) glDeleteProgram(u.program);
             glDeleteTextures(1, &gpu_->white);
@@ -192,6 +199,10 @@ bool RenderModule::Open(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // From now on the index hears of every renderer; the ones enabled before are taken in now.
+    gpu_->index = std::make_unique<render::RenderIndex>();
+    render::SetListener(gpu_->index.get());
+    for (MeshRenderer* r : render::Renderers().items) gpu_->index->RendererEnabled(r);
     SyncWindow();
     if (Screen::FullScreen())  // asked for before the window opened
         RequestResolution(Screen::RenderWidth(), Screen::RenderHeight(), true);
@@ -251,16 +262,18 @@ GpuMesh& Upload(std::unordered_map<const Mesh*, GpuMesh>& cache, const Mesh* mes
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    // Without colours the attribute takes its constant value, white (set each frame).
+    if (mesh->colors.size() == mesh->vertices.size()) {
+        if (!g.cbo) glGenBuffers(1, &g.cbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->colors.size() * sizeof(Color)), mesh->colors.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Color), nullptr);
+    } else {
+        glDisableVertexAttribArray(3);
+    }
     return g;
-}
-
-void ForgetMesh(std::unordered_map<const Mesh*, GpuMesh>& cache, const Mesh* mesh) {
-    auto it = cache.find(mesh);
-    if (it == cache.end()) return;
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
-    cache.erase(it);
 }
 
 // Drops the GPU copies of meshes that no longer exist.
@@ -270,6 +283,7 @@ void CollectMeshes(std::unordered_map<const Mesh*, GpuMesh>& cache) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            glDeleteBuffers(1, &it->second.cbo);
             it = cache.erase(it);
         } else {
             ++it;
@@ -277,66 +291,7 @@ void CollectMeshes(std::unordered_map<const Mesh*, GpuMesh>& cache) {
     }
 }
 
-bool InWorld(const Component* c, const World* world) {
-    return c->gameObject && c->gameObject->world == world && c->IsActiveAndEnabled() && c->IsAlive();
-}
-
-// ---- static batches -----------------------------------------------------------------------------
-
-bool Batchable(MeshRenderer* r) { return r->gameObject->isStatic && r->GetMesh() != nullptr; }
-
-bool BatchesStale(const std::vector<BatchMember>& members, uint64_t listVersion, uint64_t builtFor) {
-    if (listVersion != builtFor) return true;
-    for (const BatchMember& m : members)
-        if (m.renderer->transform->WorldVersion() != m.worldVersion ||
-            m.renderer->MaterialVersion() != m.materialVersion || m.renderer->GetMesh().get() != m.mesh)
-            return true;
-    return false;
-}
-
-void AppendTransformed(Mesh& out, const Mesh& in, const SubMesh& sub, const Mat4& model) {
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    std::unordered_map<uint32_t, uint32_t> remap;
-    for (uint32_t k = sub.firstIndex; k < sub.firstIndex + sub.indexCount; ++k) {
-        const uint32_t i = in.indices[k];
-        auto [it, added] = remap.try_emplace(i, static_cast<uint32_t>(out.vertices.size()));
-        if (added) {
-            Vertex v = in.vertices[i];
-            v.position = Vec3(model * Vec4(v.position, 1));
-            const Vec3 n = normalMatrix * v.normal;
-            v.normal = glm::length(n) > 1e-12f ? glm::normalize(n) : v.normal;
-            out.vertices.push_back(v);
-        }
-        out.indices.push_back(it->second);
-    }
-}
-
-void BuildBatches(std::vector<Batch>& batches, std::vector<BatchMember>& members, const World* world) {
-    batches.clear();
-    members.clear();
-    std::map<Material*, size_t> byMaterial;
-    for (MeshRenderer* r : render::Renderers().items) {
-        if (!InWorld(r, world) || !Batchable(r)) continue;
-        MeshPtr mesh = r->GetMesh();
-        const auto& mats = r->SharedMaterials();
-        members.push_back({r, r->transform->WorldVersion(), r->MaterialVersion(), mesh.get()});
-        for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
-            const MaterialPtr& mat = mats[std::min(s, mats.size() - 1)];
-            if (mat->transparent || mesh->subMeshes[s].indexCount == 0) continue;
-            auto [it, added] = byMaterial.try_emplace(mat.get(), batches.size());
-            if (added) batches.push_back({mat, std::make_shared<Mesh>(), {}, {}});
-            AppendTransformed(*batches[it->second].mesh, *mesh, mesh->subMeshes[s], r->transform->LocalToWorld());
-        }
-    }
-    for (Batch& b : batches) {
-        b.mesh->subMeshes.push_back({0, static_cast<uint32_t>(b.mesh->indices.size())});
-        b.mesh->RecalculateBounds();
-        b.boundsMin = b.mesh->boundsMin;
-        b.boundsMax = b.mesh->boundsMax;
-    }
-}
-
-// ---- the 3D view --------------------------------------------------------------------------------
+// ---- the 3D view -------------------------------------------------------------------------------
 
 // Plane-side test of a world box against the view frustum (planes from the view-projection).
 struct Frustum {
@@ -399,6 +354,17 @@ void EnsureTarget(GLuint& fbo, GLuint& color, GLuint* depth, int& haveW, int& ha
 
 }  // namespace
 
+// How far scenery can show: the far plane, and nearer where the fog covers everything beyond
+// its end in the very colour of the sky (the surface would show as background).
+float DrawDistance(const Camera& camera) {
+    float reach = camera.farClipPlane;
+    const RenderSettings& rs = RenderSettings::Active();
+    const Color& bg = camera.backgroundColor;
+    if (rs.fog && rs.fogColor.r == bg.r && rs.fogColor.g == bg.g && rs.fogColor.b == bg.b)
+        reach = std::min(reach, std::max(rs.fogEndDistance, 0.0f) + 1);  // 1: a margin for rounding
+    return reach;
+}
+
 void RenderModule::DrawScene(World* world) {
     Gpu& g = *gpu_;
     const int w = std::max(1, Screen::RenderWidth()), h = std::max(1, Screen::RenderHeight());
@@ -415,21 +381,56 @@ void RenderModule::DrawScene(World* world) {
     const Mat4 viewProj = camera->ProjectionMatrix(static_cast<float>(w) / h) * camera->ViewMatrix();
     const Frustum frustum(viewProj);
     const Vec3 eye = camera->transform->Position();
-    for (const Uniforms& u : g.programs) {
+    const float reach = DrawDistance(*camera);
+    auto seen = [&](const Vec3& min, const Vec3& max) {
+        return frustum.Sees(min, max) && render::DistanceToBox(eye, min, max) <= reach;
+    };
+    for (Uniforms& u : g.programs) {
         glUseProgram(u.program);
         SetFrameUniforms(&u, viewProj, eye);
+        u.known = false;
     }
     g.inUse = 1;
+    g.boundVao = 0;
+    g.boundTexture = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glVertexAttrib4f(3, 1, 1, 1, 1);
 
-    if (BatchesStale(g.batchMembers, render::Renderers().version, g.batchListVersion)) {
-        // The old batches' GPU copies go at once: a scene that keeps rebatching must not pile them up.
-        for (const Batch& b : g.batches) ForgetMesh(g.meshes, b.mesh.get());
-        BuildBatches(g.batches, g.batchMembers, world);
-        g.batched.clear();
-        for (const BatchMember& m : g.batchMembers) g.batched.insert(m.renderer);
-        g.batchListVersion = render::Renderers().version;
+    render::WorldIndex* index = g.index ? g.index->Prepare(world) : nullptr;
+    stats_.batchedObjects = index ? index->shownBatched : 0;
+    g.opaque.clear();
+    g.transparent.clear();
+    g.cells.clear();
+    if (index) {
+        for (render::Region* region : index->regionList) {
+            if (!region->shown || !seen(region->boundsMin, region->boundsMax)) continue;
+            for (render::Cell* cell : region->cells)
+                if (cell->shown && seen(cell->boundsMin, cell->boundsMax)) {
+                    g.index->Refresh(*index, *cell);
+                    g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax)});
+                }
+        }
+        for (render::RendererSlot* slot : index->single) {
+            if (!slot) continue;
+            MeshRenderer* r = slot->renderer;
+            const MeshPtr& mesh = r->GetMesh();
+            if (!mesh || mesh->vertices.empty()) continue;
+            // Marked static since it was enabled: batched from the next frame on.
+            if (!slot->batched && r->gameObject->isStatic) g.index->RequestBatching(*slot);
+            Vec3 bmin, bmax;
+            r->WorldBounds(bmin, bmax);
+            if (!seen(bmin, bmax)) continue;
+            const auto& mats = r->SharedMaterials();
+            const Mat4& model = r->transform->LocalToWorld();
+            const float distance = glm::length((bmin + bmax) * 0.5f - eye);
+            for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
+                Material* mat = mats[std::min(s, mats.size() - 1)].get();
+                if (mesh->subMeshes[s].indexCount == 0) continue;
+                if (mat->transparent) g.transparent.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
+                else if (!slot->batched) g.opaque.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
+            }
+        }
     }
-    stats_.batchedObjects = static_cast<int>(g.batchMembers.size());
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -439,47 +440,103 @@ void RenderModule::DrawScene(World* world) {
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    std::vector<DrawItem> opaque, transparent;
-    for (MeshRenderer* r : render::Renderers().items) {
-        if (!InWorld(r, world)) continue;
-        MeshPtr mesh = r->GetMesh();
-        if (!mesh || mesh->vertices.empty()) continue;
-        Vec3 bmin, bmax;
-        r->WorldBounds(bmin, bmax);
-        if (!frustum.Sees(bmin, bmax)) continue;
-        const bool batched = g.batched.count(r) != 0;
-        // Marked static or not static any more since the batches were built: rebuild next frame.
-        if (batched != r->gameObject->isStatic) g.batchListVersion = 0;
-        const auto& mats = r->SharedMaterials();
-        const Mat4& model = r->transform->LocalToWorld();
-        const float distance = glm::length((bmin + bmax) * 0.5f - eye);
-        for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
-            Material* mat = mats[std::min(s, mats.size() - 1)].get();
-            if (mesh->subMeshes[s].indexCount == 0) continue;
-            if (mat->transparent) transparent.push_back({mesh.get(), mesh, model, mat, mesh->subMeshes[s], distance});
-            else if (!batched) opaque.push_back({mesh.get(), mesh, model, mat, mesh->subMeshes[s], distance});
-        }
-    }
-
-    // Nearest first, then the large static batches: hidden pixels then fail the depth test before
-    // they are shaded, which is most of the cost on software GL.
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    for (const DrawItem& d : opaque) Draw(d.mesh, d.keep, d.model, *d.material, d.sub);
-    for (const Batch& b : g.batches)
-        if (frustum.Sees(b.boundsMin, b.boundsMax))
-            Draw(b.mesh.get(), b.mesh, Mat4(1), *b.material, b.mesh->subMeshes[0]);
+    // Nearest first, renderers of their own and then the cells: hidden pixels then fail the depth
+    // test before they are shaded, which is most of the cost on software GL.
+    auto nearer = [](const auto& a, const auto& b) { return a.distance < b.distance; };
+    std::stable_sort(g.opaque.begin(), g.opaque.end(), nearer);
+    for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+    std::stable_sort(g.cells.begin(), g.cells.end(), nearer);
+    stats_.cells = static_cast<int>(g.cells.size());
+    stats_.cellsChanged = index ? index->changedCells : 0;
+    static const Mat4 identity(1.0f);
+    for (const CellDraw& c : g.cells)
+        for (const render::CellBatch& b : c.cell->batches)
+            if (!b.runs.empty()) Draw(MeshPtr(b.mesh), identity, *b.material, b.runs.data(), b.runs.size());
 
     // Farthest first, so nearer see-through surfaces blend over farther ones.
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(g.transparent.begin(), g.transparent.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const DrawItem& d : transparent) Draw(d.mesh, d.keep, d.model, *d.material, d.sub);
-    stats_.transparentObjects = static_cast<int>(transparent.size());
+    DrawTransparent();
+    stats_.transparentObjects = static_cast<int>(g.transparent.size());
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+namespace {
+
+// Small see-through meshes (light halos) are merged into one stream, in the order they are drawn:
+// a run of them that look alike (picture, lighting) is then one draw instead of one each.
+constexpr size_t kMergedVertexLimit = 64;
+
+bool Mergeable(const DrawItem& d) { return (*d.mesh)->vertices.size() <= kMergedVertexLimit; }
+
+bool Alike(const Material& a, const Material& b) {
+    const Texture* ta = a.mainTexture && a.mainTexture->Width() > 0 ? a.mainTexture.get() : nullptr;
+    const Texture* tb = b.mainTexture && b.mainTexture->Width() > 0 ? b.mainTexture.get() : nullptr;
+    return ta == tb && a.unlit == b.unlit;
+}
+
+// Appends one item's triangles in world space, its material's colour in the vertices.
+void AppendWorld(Mesh& out, const DrawItem& d) {
+    const Mesh& in = **d.mesh;
+    const Mat4& model = *d.model;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const uint32_t base = static_cast<uint32_t>(out.vertices.size());
+    for (const Vertex& v : in.vertices) {
+        out.vertices.push_back({Vec3(model * Vec4(v.position, 1)), normalMatrix * v.normal, v.uv});
+        out.colors.push_back(d.material->color);
+    }
+    for (uint32_t k = d.sub.firstIndex; k < d.sub.firstIndex + d.sub.indexCount; ++k)
+        out.indices.push_back(base + in.indices[k]);
+}
+
+}  // namespace
+
+void RenderModule::DrawTransparent() {
+    Gpu& g = *gpu_;
+    static const Mat4 identity(1.0f);
+    Mesh& merged = *g.merged;
+    merged.vertices.clear();
+    merged.colors.clear();
+    merged.indices.clear();
+    const std::vector<DrawItem>& items = g.transparent;
+    // First the merged runs' triangles (one upload), then every draw in order.
+    struct Run {
+        size_t first, last;  // items
+        SubMesh range;       // in the merged mesh; empty when the items are drawn one by one
+    };
+    std::vector<Run> runs;
+    for (size_t i = 0; i < items.size();) {
+        size_t j = i + 1;
+        if (Mergeable(items[i]))
+            while (j < items.size() && Mergeable(items[j]) && Alike(*items[j].material, *items[i].material)) ++j;
+        Run run{i, j, {0, 0}};
+        if (j - i > 1) {
+            run.range.firstIndex = static_cast<uint32_t>(merged.indices.size());
+            for (size_t k = i; k < j; ++k) AppendWorld(merged, items[k]);
+            run.range.indexCount = static_cast<uint32_t>(merged.indices.size()) - run.range.firstIndex;
+        }
+        runs.push_back(run);
+        i = j;
+    }
+    merged.MarkChanged();
+    for (const Run& run : runs) {
+        if (run.range.indexCount == 0) {
+            for (size_t k = run.first; k < run.last; ++k) {
+                const DrawItem& d = items[k];
+                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+            }
+            continue;
+        }
+        // White: the colours are in the vertices.
+        Material& look = *g.mergedLook;
+        look.mainTexture = items[run.first].material->mainTexture;
+        look.unlit = items[run.first].material->unlit;
+        Draw(g.mergedOwner, identity, look, &run.range, 1);
+    }
 }
 
 void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye) {
@@ -503,30 +560,51 @@ void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, 
     SetColor3(u.fogColor, rs.fogColor);
 }
 
-void RenderModule::Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& model, Material& material,
-                        const SubMesh& sub) {
+void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges,
+                        size_t rangeCount) {
     Gpu& g = *gpu_;
-    const GpuMesh& gm = Upload(g.meshes, mesh, owner);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const GpuMesh& gm = Upload(g.meshes, mesh.get(), mesh);
     const bool textured = material.mainTexture && material.mainTexture->Width() > 0;
-    const Uniforms& u = g.programs[textured ? 1 : 0];
+    Uniforms& u = g.programs[textured ? 1 : 0];
     if (g.inUse != (textured ? 1 : 0)) {
         glUseProgram(u.program);
         g.inUse = textured ? 1 : 0;
     }
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+    if (!u.known || u.lastModel != model) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        u.lastModel = model;
+    }
     const Color& c = material.color;
-    glUniform4f(u.color, c.r, c.g, c.b, c.a);
-    glUniform1f(u.unlit, material.unlit ? 1.0f : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
+    if (!u.known || u.lastColor != c) {
+        glUniform4f(u.color, c.r, c.g, c.b, c.a);
+        u.lastColor = c;
+    }
+    if (!u.known || u.lastUnlit != material.unlit) {
+        glUniform1f(u.unlit, material.unlit ? 1.0f : 0.0f);
+        u.lastUnlit = material.unlit;
+    }
+    u.known = true;
     // GlName() uploads when needed and leaves the texture bound.
-    if (!textured || material.mainTexture->GlName() == 0) glBindTexture(GL_TEXTURE_2D, g.white);
-    glBindVertexArray(gm.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
-    ++stats_.drawCalls;
-    stats_.triangles += static_cast<int>(sub.indexCount / 3);
+    const GLuint texture = textured ? material.mainTexture->GlName() : 0;
+    if (texture) {
+        g.boundTexture = texture;
+    } else if (g.boundTexture != g.white) {
+        glBindTexture(GL_TEXTURE_2D, g.white);
+        g.boundTexture = g.white;
+    }
+    if (g.boundVao != gm.vao) {
+        glBindVertexArray(gm.vao);
+        g.boundVao = gm.vao;
+    }
+    for (size_t i = 0; i < rangeCount; ++i) {
+        const SubMesh& sub = ranges[i];
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<int>(sub.indexCount / 3);
+    }
 }
 
 // ---- scaling, overlays and showing --------------------------------------------------------------

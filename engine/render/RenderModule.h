@@ -43,7 +43,9 @@ struct RenderOptions {
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
-    int batchedObjects = 0;  // static objects drawn through batches
+    int batchedObjects = 0;  // static renderers drawn through their cells' batches
+    int cells = 0;           // cells of static scenery in view and drawn
+    int cellsChanged = 0;    // cells whose batches were rebuilt or recoloured for the frame
     int transparentObjects = 0;
 };
 
@@ -91,7 +93,9 @@ private:
     void SyncWindow();
     void DrawScene(World* world);
     void SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye);
-    void Draw(const Mesh* mesh, const MeshPtr& owner, const Mat4& model, Material& material, const SubMesh& sub);
+    // Draws index ranges of one mesh with one material and model matrix.
+    void Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges, size_t rangeCount);
+    void DrawTransparent();
     void ComposeFrame();
     RenderOptions options_;
     std::unique_ptr<Gpu> gpu_;

@@ -28,6 +28,20 @@ struct EnabledList {
 };
 
 EnabledList<MeshRenderer>& Renderers();
+
+// Hears of every renderer's changes: the render module's index of what it draws (RenderIndex).
+// One at a time: a GL render module sets itself while it is open.
+class RendererListener {
+public:
+    virtual ~RendererListener() = default;
+    virtual void RendererEnabled(MeshRenderer* r) = 0;
+    virtual void RendererDisabled(MeshRenderer* r) = 0;
+    virtual void RendererDestroyed(MeshRenderer* r) = 0;
+    // Its materials or its mesh were replaced.
+    virtual void RendererChanged(MeshRenderer* r) = 0;
+};
+RendererListener* Listener();
+void SetListener(RendererListener* listener);
 EnabledList<Camera>& Cameras();
 EnabledList<Light>& Lights();
 

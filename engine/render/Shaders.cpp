@@ -11,17 +11,20 @@ const char* SceneVertexShaderBody() {
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+    vColor = aColor;
     vNormal = uNormalMatrix * aNormal;
 #ifdef TEXTURED
     vUv = aUv;
@@ -33,11 +36,13 @@ void main() {
 
 // Ambient light blends the three colours by the normal's height; one directional light adds a
 // diffuse term; linear fog by distance from the eye. Picture rows are stored top first, so v is
-// flipped when sampling.
+// flipped when sampling. The vertex colour multiplies the material's; it is flat (one value per
+// triangle, the last corner's), which is what the static batches give and is cheaper to shade.
 const char* SceneFragmentShaderBody() {
     return R"(
 in vec3 vNormal;
 in vec3 vWorld;
+flat in vec4 vColor;
 #ifdef TEXTURED
 in vec2 vUv;
 #endif
@@ -55,9 +60,9 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
-    vec4 albedo = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+    vec4 albedo = texture(uTex, vec2(vUv.x, 1.0 - vUv.y)) * uColor * vColor;
 #else
-    vec4 albedo = uColor;
+    vec4 albedo = uColor * vColor;
 #endif
     vec3 n = normalize(vNormal);
     vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);

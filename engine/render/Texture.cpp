@@ -67,6 +67,7 @@ unsigned int Texture::GlName() {
     if (!glName_) {
         glGenTextures(1, &glName_);
         glContext_ = render::GlContextGeneration();
+        appliedSmooth_ = appliedRepeat_ = -1;
     }
     glBindTexture(GL_TEXTURE_2D, glName_);
     if (dirty_) {
@@ -75,11 +76,18 @@ unsigned int Texture::GlName() {
         glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    // Sampler changes cost the software driver a revalidation: set only what changed.
+    if (appliedSmooth_ != int(smooth)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+        appliedSmooth_ = int(smooth);
+    }
+    if (appliedRepeat_ != int(repeat)) {
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        appliedRepeat_ = int(repeat);
+    }
     return glName_;
 }
 

@@ -46,6 +46,8 @@ private:
     unsigned int glName_ = 0;
     uint64_t glContext_ = 0;  // the GL context generation the name belongs to
     bool dirty_ = true;
+    // The sampling set on the GL texture (-1: none yet); set again only when it changes.
+    int appliedSmooth_ = -1, appliedRepeat_ = -1;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -1,4 +1,4 @@
-// FreeType behind the Font interface: one face per weight, advances cached per size.
+// FreeType behind the Font interface: one face per weight, advances and kerning cached per size.
 #include "engine/ui/Font.h"
 
 #include <ft2build.h>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -18,7 +18,9 @@ struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int currentSize = 0;
-    std::map<std::pair<char32_t, int>, float> advances;
+    bool hasKerning = false;
+    // Advances and kerning pairs by code points and pixel size, asked of FreeType once each.
+    std::unordered_map<uint64_t, float> advances, kerning;
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -44,6 +46,12 @@ std::vector<std::filesystem::path> FontDirs() {
 }
 
 int SizeKey(float pixelSize) { return std::max(1, int(std::lround(pixelSize))); }
+
+// Code points fit in 21 bits; sizes in the rest.
+uint64_t GlyphKey(char32_t cp, int size) { return uint64_t(cp) | uint64_t(uint32_t(size)) << 21; }
+uint64_t PairKey(char32_t left, char32_t right, int size) {
+    return uint64_t(left) | uint64_t(right) << 21 | uint64_t(uint32_t(size) & 0x3FFFFF) << 42;
+}
 
 }  // namespace
 
@@ -73,12 +81,13 @@ Font* Font::Get(bool bold) {
         log::Error(std::string("ui: font ") + file + " not found (install fonts-dejavu-core); texts are not drawn");
         return nullptr;
     }
+    impl->hasKerning = FT_HAS_KERNING(impl->face);
     fonts[i].reset(new Font(std::move(impl)));
     return fonts[i].get();
 }
 
 float Font::Advance(char32_t cp, float pixelSize) {
-    const auto key = std::make_pair(cp, SizeKey(pixelSize));
+    const uint64_t key = GlyphKey(cp, SizeKey(pixelSize));
     if (auto it = impl_->advances.find(key); it != impl_->advances.end()) return it->second;
     impl_->SetSize(pixelSize);
     float adv = 0;
@@ -89,12 +98,14 @@ float Font::Advance(char32_t cp, float pixelSize) {
 }
 
 float Font::Kerning(char32_t left, char32_t right, float pixelSize) {
-    if (!FT_HAS_KERNING(impl_->face)) return 0;
+    if (!impl_->hasKerning) return 0;
+    const uint64_t key = PairKey(left, right, SizeKey(pixelSize));
+    if (auto it = impl_->kerning.find(key); it != impl_->kerning.end()) return it->second;
     impl_->SetSize(pixelSize);
     FT_Vector k{};
     FT_Get_Kerning(impl_->face, FT_Get_Char_Index(impl_->face, FT_ULong(left)),
                    FT_Get_Char_Index(impl_->face, FT_ULong(right)), FT_KERNING_DEFAULT, &k);
-    return float(k.x) / 64.0f;
+    return impl_->kerning[key] = float(k.x) / 64.0f;
 }
 
 float Font::MeasureLine(const std::string& utf8, float pixelSize) {

@@ -16,6 +16,9 @@ constexpr const char* kAnchorNames[] = {"UpperLeft",   "UpperCenter", "UpperRigh
                                         "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 }
 
+Text::Text() = default;
+Text::~Text() = default;
+
 std::string FieldCodec<TextAnchor>::Read(const Json& v, TextAnchor& out, FieldContext&) {
     if (v.is_string())
         for (int i = 0; i < 9; ++i)

@@ -7,12 +7,17 @@
 // lineSpacing apart. Text that overflows the rectangle vertically is still drawn.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
 
 namespace kal {
+
+namespace ui {
+struct TextQuads;
+}
 
 enum class TextAnchor {
     UpperLeft,
@@ -34,6 +39,8 @@ struct FieldCodec<TextAnchor> {
 
 class Text : public Graphic {
     KAL_COMPONENT(Text)
+    Text();
+    ~Text() override;
     std::string text;
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -48,6 +55,10 @@ class Text : public Graphic {
     float PreferredWidth() const { return PreferredSize().x; }
     // The lines as they are broken for the current rectangle width.
     std::vector<std::string> Lines() const;
+
+    // Engine-internal: the UI renderer's glyph quads of this text, laid out once and kept until
+    // the text, its size, its rectangle or the renderer's glyph atlas change.
+    std::unique_ptr<ui::TextQuads> drawCache;
 };
 
 }  // namespace kal

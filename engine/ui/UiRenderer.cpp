@@ -75,6 +75,23 @@ struct AtlasGlyph {
     bool ok = false;
 };
 
+// Every atlas filled from empty gets a generation of its own, across renderers: a text's cached
+// corners are good for the atlas of that generation only.
+uint64_t NewAtlasGeneration() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+// A run of quads that share a texture and clip rectangle, drawn from the frame's one buffer.
+struct Batch {
+    GLuint texture;
+    bool coverage;
+    bool clipped;
+    int clip[4];
+    GLint first;
+    GLsizei count;
+};
+
 }  // namespace
 
 struct UiRenderer::Gpu {
@@ -86,8 +103,11 @@ struct UiRenderer::Gpu {
     // Atlas packing: shelves from the top.
     int shelfX = 0, shelfY = 0, shelfH = 0;
     std::map<GlyphKey, AtlasGlyph> glyphs;
-    // The batch being filled.
+    uint64_t atlasGeneration = 0;
+    // The frame's quads, and the runs of them drawn together; all are uploaded at once.
     std::vector<Vertex> vertices;
+    std::vector<Batch> batches;
+    size_t batchStart = 0;
     GLuint batchTexture = 0;
     bool batchCoverage = false;
     bool batchClipped = false;
@@ -123,6 +143,7 @@ struct UiRenderer::Gpu {
         for (int y = 0; y < kSolidPatch; ++y)
             for (int x = 0; x < kSolidPatch; ++x) empty[size_t(y * kAtlasSize + x)] = 255;
         atlas = MakeTexture(kAtlasSize, kAtlasSize, GL_R8, GL_RED, empty.data());
+        atlasGeneration = NewAtlasGeneration();
         shelfX = kSolidPatch + 1;
         return true;
     }
@@ -171,8 +192,11 @@ struct UiRenderer::Gpu {
             shelfH = 0;
         }
         if (shelfY + g.h + 1 > kAtlasSize) {
-            Flush();
+            // What is queued was laid out on the old glyphs: drawn before they are overwritten.
+            Close();
+            DrawAll();
             glyphs.clear();
+            atlasGeneration = NewAtlasGeneration();
             shelfX = shelfH = 0;
             shelfY = kSolidPatch + 1;  // below the solid patch
         }
@@ -189,21 +213,51 @@ struct UiRenderer::Gpu {
 
     // ---- batching ----------------------------------------------------------------------------
 
-    void Flush() {
-        if (vertices.empty()) return;
-        if (batchClipped) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(clip[0], clip[1], std::max(0, clip[2]), std::max(0, clip[3]));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glUniform1i(uCoverage, batchCoverage ? 1 : 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
+    // Ends the run being filled.
+    void Close() {
+        const size_t end = vertices.size();
+        if (end == batchStart) return;
+        Batch b{batchTexture,      batchCoverage,
+                batchClipped,      {clip[0], clip[1], clip[2], clip[3]},
+                GLint(batchStart), GLsizei(end - batchStart)};
+        batches.push_back(b);
+        batchStart = end;
+    }
+
+    // Uploads every queued quad in one go and draws the runs.
+    void DrawAll() {
+        if (batches.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        bool scissor = false;
+        int coverage = -1;
+        GLuint bound = 0;
+        int lastClip[4] = {0, 0, -1, -1};
+        glActiveTexture(GL_TEXTURE0);
+        for (const Batch& b : batches) {
+            if (b.clipped != scissor) {
+                if (b.clipped) glEnable(GL_SCISSOR_TEST);
+                else glDisable(GL_SCISSOR_TEST);
+                scissor = b.clipped;
+            }
+            if (b.clipped && std::memcmp(b.clip, lastClip, sizeof lastClip) != 0) {
+                glScissor(b.clip[0], b.clip[1], std::max(0, b.clip[2]), std::max(0, b.clip[3]));
+                std::memcpy(lastClip, b.clip, sizeof lastClip);
+            }
+            if (int(b.coverage) != coverage) {
+                glUniform1i(uCoverage, b.coverage ? 1 : 0);
+                coverage = int(b.coverage);
+            }
+            if (b.texture != bound) {
+                glBindTexture(GL_TEXTURE_2D, b.texture);
+                bound = b.texture;
+            }
+            glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        }
+        glDisable(GL_SCISSOR_TEST);
         vertices.clear();
+        batches.clear();
+        batchStart = 0;
     }
 
     void Use(GLuint texture, bool coverage, const ui::Visit& v) {
@@ -217,7 +271,7 @@ struct UiRenderer::Gpu {
         const bool same = texture == batchTexture && coverage == batchCoverage && v.clipped == batchClipped &&
                           (!v.clipped || std::memcmp(c, clip, sizeof c) == 0);
         if (same) return;
-        Flush();
+        Close();
         batchTexture = texture;
         batchCoverage = coverage;
         batchClipped = v.clipped;
@@ -257,6 +311,41 @@ void DrawImage(UiRenderer::Gpu& gpu, Image& image, const ui::Visit& v) {
     }
 }
 
+// Lays a text out into glyph quads (rasterising glyphs into the atlas as needed).
+void LayOut(UiRenderer::Gpu& gpu, Font& font, const Text& text, int px, const UiRect& r, ui::TextQuads& out) {
+    out.glyphs.clear();
+    const uint64_t generation = gpu.atlasGeneration;
+    const auto lines = ui::BreakLines(font, DecodeUtf8(text.text), float(px), text.wrap ? std::max(1.0f, r.width) : 0);
+    const auto origins = ui::PlaceLines(lines, r, text.alignment, float(px) * text.lineSpacing,
+                                        font.Ascender(float(px)), font.Descender(float(px)));
+    const float inv = 1.0f / float(kAtlasSize);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float pen = std::round(origins[i].x);
+        const float baseline = std::round(origins[i].y);
+        const std::u32string& s = lines[i].text;
+        for (size_t k = 0; k < s.size(); ++k) {
+            const AtlasGlyph g = gpu.Glyph(font, s[k], px, text.bold);
+            if (g.ok && g.w > 0) {
+                const float x0 = std::round(pen) + float(g.bearingX), y1 = baseline + float(g.bearingY);
+                out.glyphs.push_back({x0, y1 - float(g.h), x0 + float(g.w), y1, float(g.x) * inv, float(g.y) * inv,
+                                      float(g.x + g.w) * inv, float(g.y + g.h) * inv});
+            }
+            pen += font.Advance(s[k], float(px));
+            if (k + 1 < s.size()) pen += font.Kerning(s[k], s[k + 1], float(px));
+        }
+    }
+    out.text = text.text;
+    out.pixels = px;
+    out.bold = text.bold;
+    out.wrap = text.wrap;
+    out.lineSpacing = text.lineSpacing;
+    out.alignment = text.alignment;
+    out.rect = r;
+    // A full atlas started over while laying out: the earlier corners are stale, so lay out
+    // again next time.
+    out.atlas = gpu.atlasGeneration == generation ? generation : 0;
+}
+
 void DrawText(UiRenderer::Gpu& gpu, Text& text, const ui::Visit& v) {
     const Color c = Clamped(text.DrawColor());
     if (c.a <= 0 || text.text.empty() || text.fontSize <= 0) return;
@@ -264,28 +353,15 @@ void DrawText(UiRenderer::Gpu& gpu, Text& text, const ui::Visit& v) {
     if (!font) return;
     const int px = std::max(1, int(std::lround(float(text.fontSize) * v.scale)));
     const UiRect r{v.rect.x * v.scale, v.rect.y * v.scale, v.rect.width * v.scale, v.rect.height * v.scale};
-    const auto lines = ui::BreakLines(*font, DecodeUtf8(text.text), float(px), text.wrap ? std::max(1.0f, r.width) : 0);
-    const auto origins = ui::PlaceLines(lines, r, text.alignment, float(px) * text.lineSpacing,
-                                        font->Ascender(float(px)), font->Descender(float(px)));
-    gpu.Use(gpu.atlas, true, v);
-    const float inv = 1.0f / float(kAtlasSize);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        float pen = std::round(origins[i].x);
-        const float baseline = std::round(origins[i].y);
-        const std::u32string& s = lines[i].text;
-        for (size_t k = 0; k < s.size(); ++k) {
-            const AtlasGlyph g = gpu.Glyph(*font, s[k], px, text.bold);
-            // A full atlas starts over and flushes, which may have changed the batch.
-            gpu.Use(gpu.atlas, true, v);
-            if (g.ok && g.w > 0) {
-                const float x0 = std::round(pen) + float(g.bearingX), y1 = baseline + float(g.bearingY);
-                gpu.Quad(x0, y1 - float(g.h), x0 + float(g.w), y1, float(g.x) * inv, float(g.y) * inv,
-                         float(g.x + g.w) * inv, float(g.y + g.h) * inv, c);
-            }
-            pen += font->Advance(s[k], float(px));
-            if (k + 1 < s.size()) pen += font->Kerning(s[k], s[k + 1], float(px));
-        }
+    if (!text.drawCache) text.drawCache = std::make_unique<ui::TextQuads>();
+    ui::TextQuads& quads = *text.drawCache;
+    if (!quads.Fits(text, px, r, gpu.atlasGeneration)) {
+        LayOut(gpu, *font, text, px, r, quads);
+        // The atlas filled up and started over (drawing what was queued): lay out on the new one.
+        if (quads.atlas == 0) LayOut(gpu, *font, text, px, r, quads);
     }
+    gpu.Use(gpu.atlas, true, v);
+    for (const ui::TextQuads::Glyph& g : quads.glyphs) gpu.Quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, c);
 }
 
 }  // namespace
@@ -315,6 +391,9 @@ void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
     glBindVertexArray(gpu.vao);
     gpu.quads = 0;
     gpu.batchTexture = 0;
+    gpu.vertices.clear();
+    gpu.batches.clear();
+    gpu.batchStart = 0;
     ui::Walk(&world, [&](const ui::Visit& v) {
         for (const auto& c : v.object->Components()) {
             if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
@@ -322,8 +401,8 @@ void UiRenderer::Draw(const World& world, int windowWidth, int windowHeight) {
             else if (auto* text = dynamic_cast<Text*>(c.get())) DrawText(gpu, *text, v);
         }
     });
-    gpu.Flush();
-    glDisable(GL_SCISSOR_TEST);
+    gpu.Close();
+    gpu.DrawAll();
     glBindVertexArray(0);
     glUseProgram(0);
     lastQuads_ = gpu.quads;

@@ -1,6 +1,8 @@
 // The lifecycle rules every game component relies on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/World.h"
 #include "support/Harness.h"
 
@@ -92,6 +94,101 @@ TEST_F(Lifecycle, StartRunsOnlyOnceAndOnlyWhileEnabled) {
     go->GetComponent<Probe>()->SetEnabled(true);
     h.Step();
     EXPECT_EQ(Take(), (V{"p:OnEnable", "p:Start", "p:Update", "p:OnDisable", "p:OnEnable", "p:Update"}));
+}
+
+// Each pass visits only the classes that have its method, a method inherited from a base class
+// included, in creation order; a component disabled before its first frame starts when enabled.
+TEST_F(Lifecycle, EachPassRunsEveryClassThatHasItsMethodInCreationOrder) {
+    struct Late : Probe {
+        KAL_COMPONENT(Late)
+        void Update() override {}
+        void LateUpdate() override { Note("LateUpdate"); }
+        static void Describe(TypeBuilder<Late>&) {}
+    };
+    struct Fixed : Component {
+        KAL_COMPONENT(Fixed)
+        void FixedUpdate() override {
+            if (journal) journal->push_back("f:FixedUpdate");
+        }
+        static void Describe(TypeBuilder<Fixed>&) {}
+    };
+    struct Inherits : Probe {
+        KAL_COMPONENT(Inherits)
+        static void Describe(TypeBuilder<Inherits>&) {}
+    };
+    struct Idle : Component {
+        KAL_COMPONENT(Idle)
+        static void Describe(TypeBuilder<Idle>&) {}
+    };
+    EXPECT_EQ(Idle().FrameHooks(), 0u);
+    EXPECT_EQ(Late().FrameHooks(), unsigned(kHookUpdate | kHookLateUpdate));
+    EXPECT_EQ(Inherits().FrameHooks(), unsigned(kHookUpdate));
+    EXPECT_EQ(Fixed().FrameHooks(), unsigned(kHookFixedUpdate));
+
+    GameObject* go = h.world.CreateObject("A");
+    go->AddComponent<Late>()->label = "late";
+    go->AddComponent<Idle>();
+    go->AddComponent<Fixed>();
+    auto* inherits = go->AddComponent<Inherits>();
+    inherits->label = "inherits";
+    go->AddComponent<Probe>();
+    auto* waiting = go->AddComponent<Probe>();
+    waiting->label = "waiting";
+    waiting->SetEnabled(false);
+    Take();
+    h.Step(1, 0.02f);
+    EXPECT_EQ(Take(), (V{"late:Start", "inherits:Start", "p:Start", "f:FixedUpdate", "inherits:Update", "p:Update",
+                         "late:LateUpdate"}));
+    h.Step(1, 0.02f);
+    waiting->SetEnabled(true);
+    h.Step(1, 0.02f);
+    EXPECT_EQ(Take(),
+              (V{"f:FixedUpdate", "inherits:Update", "p:Update", "late:LateUpdate", "waiting:OnEnable", "waiting:Start",
+                 "f:FixedUpdate", "inherits:Update", "p:Update", "waiting:Update", "late:LateUpdate"}));
+}
+
+// Components enabled during a pass: a later one runs in the same pass, an earlier one from the
+// next; many disabled ones and enabled again keep creation order.
+TEST_F(Lifecycle, ComponentsEnabledDuringAPassRunInCreationOrder) {
+    struct Switch : Probe {
+        KAL_COMPONENT(Switch)
+        std::function<void()> onUpdate;
+        void Update() override {
+            Probe::Update();
+            if (onUpdate) onUpdate();
+        }
+        static void Describe(TypeBuilder<Switch>&) {}
+    };
+    GameObject* go = h.world.CreateObject("A");
+    auto* early = go->AddComponent<Probe>();
+    early->label = "early";
+    auto* toggle = go->AddComponent<Switch>();
+    toggle->label = "switch";
+    auto* late = go->AddComponent<Probe>();
+    late->label = "late";
+    std::vector<Probe*> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(h.world.CreateObject("I")->AddComponent<Probe>());
+        idle.back()->label = "i" + std::to_string(i);
+    }
+    h.Step();
+    for (Probe* p : idle) p->SetEnabled(false);
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    h.Step(3);
+    Take();
+    toggle->onUpdate = [&] {
+        early->SetEnabled(true);
+        late->SetEnabled(true);
+        toggle->onUpdate = nullptr;
+    };
+    h.Step();
+    EXPECT_EQ(Take(), (V{"switch:Update", "early:OnEnable", "late:OnEnable", "late:Update"}));
+    idle[20]->SetEnabled(true);
+    idle[5]->SetEnabled(true);
+    h.Step();
+    EXPECT_EQ(Take(), (V{"i20:OnEnable", "i5:OnEnable", "early:Update", "switch:Update", "late:Update", "i5:Update",
+                         "i20:Update"}));
 }
 
 TEST_F(Lifecycle, ChildrenWakeAfterTheirParentWithAllReferencesInPlace) {

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -175,7 +176,7 @@ TEST_F(RenderTest, StaticBatchesDrawTheSamePicture) {
     Frame();  // the renderer notices the change and batches from the next frame on
     const FramePixels batched = Frame();
     EXPECT_EQ(render->Stats().batchedObjects, 12);
-    EXPECT_EQ(render->Stats().drawCalls, 2) << "one batch per material";
+    EXPECT_EQ(render->Stats().drawCalls, 1) << "one draw: the materials' colours are in the vertices";
     EXPECT_GT(singleCalls, 2);
     int differing = 0;
     for (size_t i = 0; i < single.rgba.size(); ++i) differing += std::abs(single.rgba[i] - batched.rgba[i]) > 2;
@@ -191,6 +192,98 @@ TEST_F(RenderTest, StaticBatchesDrawTheSamePicture) {
     const FramePixels hidden = Frame();
     EXPECT_EQ(render->Stats().batchedObjects, 11);
     EXPECT_TRUE(std::equal(hidden.At(320, 180), hidden.At(320, 180) + 3, single.At(320, 180)));
+}
+
+// Static scenery lies in cells: showing or hiding it changes no cell, a move or a colour change
+// changes only the cells concerned, and cells out of reach (beyond the far plane, or fully in a
+// fog of the sky's colour) are not drawn.
+TEST_F(RenderTest, StaticCellsChangeOnlyWhereTheirSceneryChanges) {
+    const Color colours[3] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    const char* names[3] = {"Left", "Middle", "Right"};
+    // One cell apart, far enough that all three are in view.
+    const float step = render::kCellSize, depth = 80, front = depth - 5;
+    MeshRenderer* boxes[3];
+    for (int i = 0; i < 3; ++i)
+        boxes[i] =
+            Box(names[i], {-step + step * i, 0, depth}, {10, 10, 10}, Desc(names[i], colours[i], false, true), true);
+    auto pixelAt = [&](const FramePixels& f, Vec3 p) {
+        const Vec3 s = camera->WorldToScreenPoint(p);
+        const uint8_t* px = f.At(static_cast<int>(s.x), 359 - static_cast<int>(s.y));
+        return Color(px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1);
+    };
+    auto shows = [&](const FramePixels& f, Vec3 p, Color c) {
+        const Color got = pixelAt(f, p);
+        return std::abs(got.r - c.r) < 0.02f && std::abs(got.g - c.g) < 0.02f && std::abs(got.b - c.b) < 0.02f;
+    };
+    FramePixels f = Frame();
+    EXPECT_EQ(render->Stats().batchedObjects, 3);
+    EXPECT_EQ(render->Stats().cells, 3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(f, {-step + step * i, 0, front}, colours[i])) << names[i];
+    Frame();
+    EXPECT_EQ(render->Stats().cellsChanged, 0) << "nothing changed";
+
+    boxes[1]->SetEnabled(false);
+    f = Frame();
+    EXPECT_EQ(render->Stats().cellsChanged, 0) << "hiding rebuilds nothing";
+    EXPECT_EQ(render->Stats().batchedObjects, 2);
+    EXPECT_TRUE(shows(f, {0, 0, front}, camera->backgroundColor));
+    EXPECT_TRUE(shows(f, {step, 0, front}, colours[2]));
+    boxes[1]->SetEnabled(true);
+    f = Frame();
+    EXPECT_EQ(render->Stats().cellsChanged, 0) << "showing rebuilds nothing";
+    EXPECT_TRUE(shows(f, {0, 0, front}, colours[1]));
+
+    boxes[1]->transform->SetPosition({0, 12, depth});
+    f = Frame();
+    EXPECT_EQ(render->Stats().cellsChanged, 1) << "a move within its cell";
+    EXPECT_TRUE(shows(f, {0, 12, front}, colours[1]));
+    EXPECT_TRUE(shows(f, {0, 0, front}, camera->backgroundColor));
+    boxes[2]->transform->SetPosition({-step, 12, depth});
+    f = Frame();
+    EXPECT_EQ(render->Stats().cellsChanged, 2) << "from its cell into the left one";
+    EXPECT_TRUE(shows(f, {-step, 12, front}, colours[2]));
+
+    // A shared material's colour changed by code reaches the batch's vertices.
+    boxes[0]->SharedMaterial()->color = Color(1, 1, 0, 1);
+    f = Frame();
+    EXPECT_TRUE(shows(f, {-step, 0, front}, Color(1, 1, 0, 1)));
+    EXPECT_EQ(render->Stats().cellsChanged, 1);
+
+    Box("BeyondTheFarPlane", {0, 0, 1500}, {600, 600, 6}, Desc("Far", Color(1, 1, 1, 1), false, true), true);
+    f = Frame();
+    EXPECT_EQ(render->Stats().cells, 2);
+    // Fog of another colour than the sky: everything is drawn, in the fog's colour.
+    settings->fog = true;
+    settings->fogStartDistance = 0;
+    settings->fogEndDistance = 20;
+    settings->fogColor = Color(1, 0, 1, 1);
+    f = Frame();
+    EXPECT_EQ(render->Stats().cells, 2);
+    EXPECT_TRUE(shows(f, {step, 0, front}, camera->backgroundColor)) << "the right box is gone from here";
+    EXPECT_TRUE(shows(f, {-step, 0, front}, Color(1, 0, 1, 1)));
+    // The sky's colour: what lies wholly beyond the fog's end would show as sky, so it is not drawn.
+    settings->fogColor = camera->backgroundColor;
+    const FramePixels fogged = Frame();
+    EXPECT_EQ(render->Stats().cells, 0);
+    EXPECT_TRUE(shows(fogged, {-step, 0, front}, camera->backgroundColor));
+}
+
+// A static object with a see-through part: the solid part is batched, the pane drawn over it.
+TEST_F(RenderTest, StaticObjectsWithSeeThroughPartsBlendOverTheirBatch) {
+    camera->backgroundColor = Color(0, 0, 0, 1);
+    GameObject* go = h.world.CreateObject("Shop");
+    go->isStatic = true;
+    auto* filter = go->AddComponent<MeshFilter>();
+    filter->parts = {MeshPart{"box", {2, 2, 2}, {0, 0, 1}, {0, 0, 0}, 0},
+                     MeshPart{"box", {2, 2, 0.01f}, {0, 0, -0.5f}, {0, 0, 0}, 1}};
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterials({SharedMaterialFor(Desc("Wall", Color(1, 0, 0, 1), false, true), {}),
+                           SharedMaterialFor(Desc("Glass", Color(0, 0, 1, 0.5f), true, true), {})});
+    Frame();
+    const FramePixels f = Frame();
+    EXPECT_EQ(render->Stats().batchedObjects, 1);
+    EXPECT_EQ(render->Stats().transparentObjects, 1);
+    ExpectPixel(f, 320, 180, Color(0.5f, 0, 0.5f));
 }
 
 // A picture shows upright and reads left to right on a face seen from the front: a 2 x 2

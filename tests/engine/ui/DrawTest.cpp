@@ -109,6 +109,49 @@ TEST_F(UiDrawTest, ImagesTextAndClippingLandWhereTheLayoutSays) {
     }
 }
 
+// A text is laid out once and drawn from its cached glyphs: every change of what it depends on
+// shows in the next frame, the colour included.
+TEST_F(UiDrawTest, ALabelRedrawsWhenItsTextSizeRectangleOrColourChange) {
+    Image* box = Box("Label", {10, 100, 300, 60}, {0, 0, 0, 0});
+    auto* text = box->gameObject->AddComponent<Text>();
+    text->text = "Olá";
+    text->fontSize = 20;
+    text->color = Color::White();
+    struct Ink {
+        int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1, red = 0, white = 0;
+    };
+    auto frame = [&] {
+        h.Step();
+        const FramePixels f = render->ReadPixels();
+        Ink ink;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const auto p = At(f, x, y);
+                if (p[0] < 128) continue;
+                ink.x0 = std::min(ink.x0, x), ink.x1 = std::max(ink.x1, x);
+                ink.y0 = std::min(ink.y0, y), ink.y1 = std::max(ink.y1, y);
+                ++(p[1] > 128 ? ink.white : ink.red);
+            }
+        return ink;
+    };
+    const Ink first = frame();
+    ASSERT_GT(first.white, 50);
+    EXPECT_EQ(frame().x1, first.x1) << "an unchanged label draws the same";
+    text->text = "Olá, mundo";
+    const Ink longer = frame();
+    EXPECT_GT(longer.x1, first.x1 + 40);
+    text->fontSize = 30;
+    const Ink larger = frame();
+    EXPECT_GT(larger.y1 - larger.y0, longer.y1 - longer.y0 + 10);
+    box->Rect()->anchoredPosition = {200, 100};
+    const Ink moved = frame();
+    EXPECT_NEAR(moved.x0 - larger.x0, 380, 2) << "190 canvas units at two window pixels each";
+    text->color = Color(1, 0, 0, 1);
+    const Ink red = frame();
+    EXPECT_EQ(red.white, 0);
+    EXPECT_GT(red.red, 50);
+}
+
 }  // namespace
 }  // namespace kal::test
 
