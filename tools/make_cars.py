@@ -7,15 +7,18 @@
 
 Every car has the layout the Car component drives: "Cube" (the solid body while driven; its local
 scale is the body size, which places the dismounting driver), "Wheels" with the four physics
-wheels, "Car1" (the model: body, glass, interior, steering wheel, and the visible wheels
-"Armature/Bone/Bone.003" to "Bone.006"), "Human1" (the driver) and "CamPos" (the driver's eye).
+wheels, "Car1" (the model: the body's shell, glass, and the visible wheels "Armature/Bone/Bone.003"
+to "Bone.006", each with its rim "WheelFront" or "WheelBack"; beside them "Chassi" with the
+interior and the door seams, "Steer" the steering wheel, "SuspensionFront" and "SuspensionBack":
+the parts the level-of-detail pass hides at a distance), "Human1" (the driver) and "CamPos" (the
+driver's eye).
 
 Frame: the car's origin stands 0.698 above the road (the height the world places vehicles at),
 Z forward, X right, the body centred on the origin along X and Z. Heights in the tables below are
 above the road and are turned into the car's frame here. The driver sits on the left.
 
 Sections: shared helpers · body · glass · interior · wheels · driver · physics and sounds · the cars ·
-output
+parked look · output
 """
 import math
 import os
@@ -226,8 +229,14 @@ def roof_and_pillars(m):
 
 
 def body_parts(m):
-    return (lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m) + door_lines(m) + wheel_wells(m) +
-            interior_parts(m))
+    """The shell: what shows at any distance."""
+    return lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m) + wheel_wells(m)
+
+
+def detail_parts(m):
+    """Door seams and handles, the dashboard and seats: too small to see from afar, so they hang on
+    "Chassi", which the level-of-detail pass switches off at a distance."""
+    return door_lines(m) + interior_parts(m)
 
 
 def body_materials(m):
@@ -288,7 +297,7 @@ def interior_parts(m):
 
 
 def steering_wheel(m):
-    """Turned about its column by "Steer": 120 degrees either way at full lock."""
+    """Turned about its column by the animator's "Steer": 120 degrees either way at full lock."""
     rim = []
     radius = 0.16
     for k in range(8):
@@ -298,37 +307,56 @@ def steering_wheel(m):
     rim += [part("cylinder", (0.08, 0.05, 0.08), (0, 0, 0.01), (90, 0, 0), 0),
             part("box", (0.3, 0.03, 0.02), (0, -0.02, 0.01), slot=0),
             part("box", (0.03, 0.16, 0.02), (0, -0.09, 0.01), slot=0)]
-    return {"name": "SteeringWheel", "position": r((-m["xd"], y(wheel_height(m)), m["zwheel"])), "rotation": [25, 0, 0],
+    return {"name": "Steer", "position": r((-m["xd"], y(wheel_height(m)), m["zwheel"])), "rotation": [25, 0, 0],
             "components": mesh(rim, [TRIM])}
 
 
 # ---- wheels -----------------------------------------------------------------------------------------
 
 
-def car_wheel(name, m, x, z):
-    """A visible wheel, its axle along X; five spokes show it turning."""
+def car_wheel(name, part_name, m, x, z):
+    """A visible wheel, its axle along X: the tyre on the spinning bone, and the rim with five spokes
+    that show it turning on the child part `part_name` ("WheelFront" or "WheelBack"), which the
+    level-of-detail pass switches off at a distance (the plain tyre still reads as a wheel there)."""
     R, w = m["R"], m["tyreW"]
     rim_mat = mat(m["name"] + "Rim", m["rim"])
-    parts = [part("cylinder", (2 * R, w, 2 * R), rot=(0, 0, 90), slot=0),
-             part("cylinder", (2 * R - 0.16, w + 0.01, 2 * R - 0.16), rot=(0, 0, 90), slot=1),
-             part("box", (w + 0.03, 0.11, 0.11), slot=0)]
+    rim = [part("cylinder", (2 * R - 0.16, w + 0.01, 2 * R - 0.16), rot=(0, 0, 90), slot=1),
+           part("box", (w + 0.03, 0.11, 0.11), slot=0)]
     for k in range(5):
-        parts.append(part("box", (w + 0.02, 2 * R - 0.2, 0.05), (0, 0, 0), (72 * k, 0, 0), 0))
-    return {"name": name, "position": r((x, y(R), z)), "components": mesh(parts, [TYRE, rim_mat])}
+        rim.append(part("box", (w + 0.02, 2 * R - 0.2, 0.05), (0, 0, 0), (72 * k, 0, 0), 0))
+    return {"name": name, "position": r((x, y(R), z)),
+            "components": mesh([part("cylinder", (2 * R, w, 2 * R), rot=(0, 0, 90), slot=0)], [TYRE]),
+            "children": [{"name": part_name, "components": mesh(rim, [TYRE, rim_mat])}]}
+
+
+def suspension(name, m, z):
+    """The axle between a pair of wheels with a damper at each end, seen in the wheel wells and
+    from low down."""
+    wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
+    axle_y = y(m["R"])
+    parts = [part("box", (2 * wx - m["tyreW"], 0.07, 0.07), (0, axle_y, z), slot=0)]
+    for s in (-1, 1):
+        parts.append(slanted_box((s * (wx - m["tyreW"] / 2 - 0.06), axle_y, z),
+                                 (s * (wx - m["tyreW"] / 2 - 0.06), y(m["sill"] + 0.12), z - 0.08), (0.06, 0.06), 0))
+    return {"name": name, "components": mesh(parts, [TRIM])}
 
 
 def model(m):
     wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
-    wheels = [car_wheel("Bone.004", m, -wx, m["zf"]), car_wheel("Bone.005", m, wx, m["zf"]),
-              car_wheel("Bone.003", m, -wx, m["zr"]), car_wheel("Bone.006", m, wx, m["zr"])]
+    wheels = [car_wheel("Bone.004", "WheelFront", m, -wx, m["zf"]), car_wheel("Bone.005", "WheelFront", m, wx, m["zf"]),
+              car_wheel("Bone.003", "WheelBack", m, -wx, m["zr"]), car_wheel("Bone.006", "WheelBack", m, wx, m["zr"])]
+    # Below the bone, beside the spinning wheels: the parts the level-of-detail pass switches off
+    # at a distance, as on the motorbikes.
+    details = [{"name": "Chassi", "components": mesh(detail_parts(m), body_materials(m))},
+               steering_wheel(m), suspension("SuspensionFront", m, m["zf"]), suspension("SuspensionBack", m, m["zr"])]
     return {"name": "Car1",
             "components": [{"type": "Animator", "enabled": False, "parameters": {"Steer": 0.5},
-                            "bindings": [{"parameter": "Steer", "object": "SteeringWheel", "property": "rotation",
+                            "bindings": [{"parameter": "Steer", "object": "Armature/Bone/Steer", "property": "rotation",
                                           "additive": True, "min": 0.05, "max": 0.95, "from": [0, 0, 120],
                                           "to": [0, 0, -120]}]}],
             "children": [{"name": "Body", "components": mesh(body_parts(m), body_materials(m))},
-                         glass(m), steering_wheel(m),
-                         {"name": "Armature", "children": [{"name": "Bone", "children": wheels}]}]}
+                         glass(m),
+                         {"name": "Armature", "children": [{"name": "Bone", "children": details + wheels}]}]}
 
 
 # ---- driver -----------------------------------------------------------------------------------------
@@ -508,6 +536,38 @@ CARS = [
          mass=1100, com=0.38, top=18, grip=1.5, spring=32000, damper=2700,
          pitch=1.3, volume=0.55, sound="CarVan"),
 ]
+
+
+# ---- parked look ------------------------------------------------------------------------------------
+#
+# The cars parked along the city's kerbs are scenery that the city generator merges into its blocks:
+# the shell of a car with its lamps unlit (nobody sits in a parked car), its windows in one opaque
+# tint (nothing to see inside from the pavement) and its tyres as a box each, about 430 triangles
+# in few materials. Parts stand on the road (y from the road up) in the car's frame; slots:
+# 0 paint, 1 dark (trim and tyres), 2 light (chrome and headlamps), 3 tail lamps, 4 glass.
+
+PARKED_MATERIALS = [mat("CarroEstacionadoEscuro", (0.08, 0.08, 0.09, 1)), mat("CarroEstacionadoClaro", (0.82, 0.83, 0.84, 1)),
+                    mat("CarroEstacionadoLanterna", (0.62, 0.08, 0.06, 1)), mat("CarroEstacionadoVidro", (0.18, 0.24, 0.3, 1))]
+PARKED_SLOT = {PAINT: 0, BLACK: 1, SHINY: 2, HEAD: 2, TAIL: 3}
+
+
+def parked_look(m):
+    def placed(p, slot):
+        q = dict(p, position=r((p["position"][0], p["position"][1] + ORIGIN, p["position"][2])))
+        q["slot"] = slot
+        return q
+    parts = [placed(p, PARKED_SLOT[p.get("slot", 0)])
+             for p in lower_body(m) + roof_and_pillars(m) + front_end(m) + rear_end(m)]
+    parts += [placed(p, 4) for p in glass(m)["components"][0]["parts"]]
+    wx = m["W"] / 2 - m["tyreW"] / 2 + 0.015
+    for z in (m["zf"], m["zr"]):
+        for x in (-wx, wx):
+            parts.append(part("box", (m["tyreW"], 2 * m["R"] * 0.9, 2 * m["R"] * 0.9), (x, m["R"], z), (45, 0, 0), 1))
+    size, centre = body_box(m)
+    return parts, r(size), r((centre[0], centre[1] + ORIGIN, centre[2]))
+
+
+PARKED = [m for m in CARS if m["kind"] != "van"]
 
 
 # ---- output -----------------------------------------------------------------------------------------

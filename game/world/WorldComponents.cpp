@@ -8,6 +8,7 @@
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
 #include "game/world/Outdoor.h"
+#include "game/world/Pedestrian.h"
 #include "game/world/Tv.h"
 #include "game/world/TvScreen.h"
 
@@ -21,6 +22,7 @@ void RegisterWorldComponents() {
     RegisterComponent<Cristmas>();
     RegisterComponent<CitySounds>();
     RegisterComponent<Outdoor>();
+    RegisterComponent<Pedestrian>();
     RegisterComponent<Tv>();
     RegisterComponent<TvScreen>();
 }

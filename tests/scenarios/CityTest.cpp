@@ -1,6 +1,7 @@
 // The city as scene data: the places other parts of the game rely on are free and on the
 // ground, the delivery addresses are many and spread, far scenery is named for the
-// level-of-detail pass, the map has an edge, and the player walks its streets.
+// level-of-detail pass, the map has an edge, the player walks its streets, and every walk-in
+// shop is signed and lit with its doorway and aisle free.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,12 +13,16 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/garage/SignText.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
 #include "game/vehicles/DoorTrigger.h"
 #include "game/vehicles/Player.h"
+#include "game/world/Pedestrian.h"
 #include "support/GameHarness.h"
 
 namespace kal {
@@ -53,26 +58,31 @@ protected:
     GameObject* city = nullptr;
 };
 
+// The places other parts of the game rely on: where the player starts, the garage, the television,
+// where a vehicle is reset to, the shop's stands and the delivery depots.
+struct Place {
+    const char* what;
+    float x, z;
+    float maxHeight;
+};
+const Place kPlaces[] = {
+    {"player start", 50, 20, 0.05f},
+    {"garage", 49, 13, 0.05f},
+    {"garage, far corner", 45, 17, 0.05f},
+    {"television", 53, 18, 0.05f},
+    {"vehicle reset", 50, 8, 0.05f},
+    {"motorbike stand 4", 67.45f, -45, 0.05f},
+    {"motorbike stand 1", 69.95f, -45, 0.05f},
+    {"motorbike stand 3", 74.95f, -45, 0.05f},
+    {"car stand 1", 69, -40, 0.05f},
+    {"car stand 2", 73, -40, 0.05f},
+    {"depot 1", 0, -1, 0.05f},
+    {"depot 2", 28, 67, 0.05f},
+    {"depot 3", 67, 125, 0.05f},
+};
+
 TEST_F(City, PlacesTheGameUsesAreFreeAndOnTheGround) {
-    struct Place {
-        const char* what;
-        float x, z;
-        float maxHeight;
-    } places[] = {
-        {"player start", 50, 20, 0.05f},
-        {"garage", 49, 13, 0.05f},
-        {"garage, far corner", 45, 17, 0.05f},
-        {"television", 53, 18, 0.05f},
-        {"vehicle reset", 50, 8, 0.05f},
-        {"motorbike stand 4", 67.45f, -45, 0.05f},
-        {"motorbike stand 1", 69.95f, -45, 0.05f},
-        {"motorbike stand 3", 74.95f, -45, 0.05f},
-        {"car stand 1", 69, -40, 0.05f},
-        {"car stand 2", 73, -40, 0.05f},
-        {"depot 1", 0, -1, 0.05f},
-        {"depot 2", 28, 67, 0.05f},
-        {"depot 3", 67, 125, 0.05f},
-    };
+    const auto& places = kPlaces;
     for (const Place& p : places) {
         // The spot and a ring of 1.5 units around it: room for a vehicle or a person.
         for (float dx : {-1.5f, 0.0f, 1.5f})
@@ -249,6 +259,146 @@ TEST_F(City, ThePlayerWalksIntoAShopThroughItsDoor) {
     EXPECT_LT(depth, -1.5f) << "did not get through " << doors.front()->Name();
     EXPECT_NEAR(widest, 135.0f, 1.0f) << "the leaf swung inwards, away from the player";
     Database::data = Data{};
+}
+
+TEST_F(City, EveryWalkInShopIsSignedLitAndKeepsItsDoorwayAndAisleFree) {
+    std::vector<DoorTrigger*> doors = h.world().FindObjectsOfType<DoorTrigger>();
+    ASSERT_GE(doors.size(), 4u);
+    for (DoorTrigger* d : doors) {
+        SCOPED_TRACE(d->Name());
+        Transform* door = d->transform;
+        Transform* leaf = door->Find("Collider");
+        ASSERT_TRUE(leaf);
+        const RaycastOptions solid{.hitTriggers = false, .ignoreCollider = leaf->gameObject->GetComponent<Collider>()};
+        const Vec3 in = -door->Forward();
+        // The leaf swings 135 degrees inwards round its hinge, which stands in the middle of the
+        // wall: past the wall's thickness nothing stands in its sweep (shut, it reaches into the
+        // doorway's far post).
+        for (float y : {0.3f, 1.0f, 2.0f})
+            for (float turn = 15; turn <= 135; turn += 15) {
+                const Vec3 dir = door->Rotation() * (math::Euler(0, turn, 0) * Vec3(1, 0, 0));
+                const Vec3 hinge = leaf->Position() + Vec3(0, y - leaf->LocalPosition().y, 0);
+                RaycastHit hit;
+                EXPECT_FALSE(Physics::Raycast(hinge + dir * 0.25f, dir, 1.38f - 0.25f, hit, solid))
+                    << "the leaf at " << turn << " degrees meets " << hit.collider->gameObject->name;
+            }
+        // Above everything in the room the back wall is in reach; below, the way in is free up
+        // to the counter before it (its front stands 2.9 from the wall).
+        const Vec3 start = door->Position() + in * 0.5f;
+        RaycastHit back;
+        ASSERT_TRUE(Physics::Raycast(start + Vec3(0, 2.5f, 0), in, 30, back, solid));
+        for (float y : {0.3f, 1.0f})
+            for (float side : {-0.4f, 0.0f, 0.4f}) {
+                RaycastHit hit;
+                const bool met = Physics::Raycast(start + door->Right() * side + Vec3(0, y, 0), in, 30, hit, solid);
+                ASSERT_TRUE(met);
+                EXPECT_GT(hit.distance, back.distance - 3.0f)
+                    << "something stands in the aisle " << hit.distance << " in, at height " << y;
+            }
+        // Over the door a sign names the kind of shop; lamps hang inside the room.
+        const std::string name = d->Name().substr(std::string("Porta").size());
+        bool signed_ = false;
+        for (SignText* sign : h.world().FindObjectsOfType<SignText>()) {
+            const Vec3 off = sign->transform->Position() - door->Position();
+            if (glm::length(Vec2(off.x, off.z)) > 2 || sign->transform->Position().y < 2.4f) continue;
+            for (const char* kind : {"Farmácia", "Padaria", "Mercadinho", "Bar", "Lanchonete", "Roupas", "Papelaria"})
+                signed_ = signed_ || sign->text.find(kind) != std::string::npos;
+        }
+        EXPECT_TRUE(signed_) << "no sign over the door names the shop";
+        int lamps = 0;
+        for (Light* light : h.world().FindObjectsOfType<Light>()) {
+            const Vec3 off = light->transform->Position() - door->Position();
+            const float depth = glm::dot(off, in);
+            lamps += light->type == LightType::Point && depth > 0.5f && depth < back.distance + 0.5f &&
+                     std::abs(glm::dot(off, door->Right())) < 1 && off.y > 2 && light->range > 3;
+        }
+        EXPECT_GE(lamps, 1) << "no lamp lights the room";
+    }
+}
+
+TEST_F(City, ParkedCarsAndPedestriansLeaveThePlacesTheGameUsesFree) {
+    // Every place a player must reach: those above, the delivery addresses and the shop doors,
+    // and the Christmas square with the streets round it.
+    std::vector<std::pair<std::string, Vec2>> spots;
+    for (const Place& p : kPlaces) spots.emplace_back(p.what, Vec2(p.x, p.z));
+    for (GameObject* a : GameObject::FindGameObjectsWithTag("Adress"))
+        spots.emplace_back(a->name, Vec2(a->transform.Position().x, a->transform.Position().z));
+    for (DoorTrigger* d : h.world().FindObjectsOfType<DoorTrigger>())
+        spots.emplace_back(d->Name(), Vec2(d->transform->Position().x, d->transform->Position().z));
+    const Vec2 squareLo(6.5f - 7, 11.5f - 7), squareHi(28.5f + 7, 58.5f + 7);
+    auto inSquare = [&](Vec2 lo, Vec2 hi) {
+        return glm::all(glm::lessThan(lo, squareHi)) && glm::all(glm::lessThan(squareLo, hi));
+    };
+
+    int cars = 0;
+    for (BoxCollider* box : city->GetComponentsInChildren<BoxCollider>()) {
+        if (box->gameObject->name.rfind("CarroEstacionado", 0) != 0) continue;
+        ++cars;
+        const Vec3 c = box->transform->Position(), half = box->size * 0.5f;
+        const Vec2 lo(c.x - half.x, c.z - half.z), hi(c.x + half.x, c.z + half.z);
+        SCOPED_TRACE(box->gameObject->name + " at " + std::to_string(c.x) + ", " + std::to_string(c.z));
+        RaycastHit under;
+        ASSERT_TRUE(Physics::Raycast(c, {0, -1, 0}, 5, under, {.hitTriggers = false, .ignoreCollider = box}));
+        EXPECT_LT(under.point.y, 0.05f) << "parked on the road, not the pavement";
+        for (const auto& [what, at] : spots)
+            EXPECT_GT(glm::length(glm::clamp(at, lo, hi) - at), 2.5f) << "parked at " << what;
+        EXPECT_FALSE(inSquare(lo, hi)) << "parked by the square";
+    }
+    EXPECT_GE(cars, 20) << "cars line the kerbs";
+
+    int people = 0;
+    for (Pedestrian* walker : city->GetComponentsInChildren<Pedestrian>(true)) {
+        ++people;
+        SCOPED_TRACE(walker->gameObject->name);
+        const std::vector<Vec3>& route = walker->route;
+        ASSERT_GE(route.size(), 3u);
+        for (size_t i = 0; i < route.size(); ++i) {
+            const Vec3 a = route[i], b = route[(i + 1) % route.size()];
+            const Vec3 side = glm::normalize(glm::cross(b - a, Vec3(0, 1, 0))) * walker->sideRoom;
+            for (float t = 0; t < 1; t += 0.5f / glm::distance(a, b))
+                for (float k : {-1.0f, 0.0f, 1.0f}) {
+                    const Vec3 p = a + (b - a) * t + side * k;
+                    // The pavement's top, not the road and not a lamp, a tree or a wall on its way.
+                    ASSERT_NEAR(SurfaceAt(p.x, p.z), 0.15f, 0.02f) << "off the pavement at " << p.x << ", " << p.z;
+                    // Addresses line every pavement: a walker passes them and gives way there.
+                    for (const auto& [what, at] : spots) {
+                        if (what.rfind("Adress", 0) == 0) continue;
+                        ASSERT_GT(glm::length(Vec2(p.x, p.z) - at), 2.5f) << "walks through " << what;
+                    }
+                    ASSERT_FALSE(p.x > 6.5f && p.x < 28.5f && p.z > 11.5f && p.z < 58.5f) << "walks into the square";
+                }
+        }
+    }
+    EXPECT_GE(people, 8) << "people walk the pavements";
+}
+
+TEST_F(City, StreetTreesKeepTheirCrownsOutOfTheBuildings) {
+    // Buildings: the solids taller than a storey and wider than a trunk or a post.
+    std::vector<std::pair<Vec3, Vec3>> buildings;
+    for (BoxCollider* box : city->GetComponentsInChildren<BoxCollider>()) {
+        if (box->isTrigger || box->size.y < 2.5f || std::min(box->size.x, box->size.z) < 1) continue;
+        const Vec3 c = box->transform->TransformPoint(box->center), half = box->size * 0.5f;
+        buildings.emplace_back(c - half, c + half);
+    }
+    int crowns = 0;
+    for (MeshFilter* f : city->GetComponentsInChildren<MeshFilter>(true)) {
+        if (f->gameObject->name != "Arvores") continue;
+        for (const MeshPart& p : f->parts) {
+            if (std::abs(p.rotation.y - 45) > 0.1f) continue;  // the crowns stand turned by 45 degrees
+            ++crowns;
+            const Vec3 at = f->transform->TransformPoint(p.position);
+            const float reach = p.size.x / std::sqrt(2.0f);
+            for (const auto& [lo, hi] : buildings) {
+                const bool overlaps = at.x + reach > lo.x + 0.01f && at.x - reach < hi.x - 0.01f &&
+                                      at.z + reach > lo.z + 0.01f && at.z - reach < hi.z - 0.01f &&
+                                      at.y + p.size.y / 2 > lo.y && at.y - p.size.y / 2 < hi.y;
+                ASSERT_FALSE(overlaps) << "a crown at " << at.x << ", " << at.y << ", " << at.z << " (" << reach
+                                       << ") reaches into a building " << lo.x << ".." << hi.x << ", " << lo.y << ".."
+                                       << hi.y << ", " << lo.z << ".." << hi.z;
+            }
+        }
+    }
+    EXPECT_GT(crowns, 50);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 // these x, each the whole length of the map.
 const std::vector<float> kStreetsAlongX = {-90, -25, 5, 65, 125, 190};
 const std::vector<float> kStreetsAlongZ = {-60, 0, 35, 90, 150};
+const Vec3 kDepots[] = {{0, 0, -1}, {28, 0, 67}, {67, 0, 125}};
 
 struct Street {
     bool alongX = true;  // z = at; otherwise x = at
@@ -91,7 +92,9 @@ protected:
         if (!d->NearestPoint(point, distance)) return false;
         const std::vector<Vec3> route = Route(Pose(b).Position(), point);
         size_t k = 0;
-        Vec3 segmentStart(Pose(b).Position().x, 0, Pose(b).Position().z);
+        // The first stretch runs along the middle of the street it stands in (not along the
+        // kerb of the last door), so the lane keeps it clear of the cars parked there.
+        Vec3 segmentStart = OnStreet(NearestStreet(Pose(b).Position()), Pose(b).Position());
         double slowSince = -1;
         double reverseUntil = -1;
         int tries = 0;
@@ -110,9 +113,12 @@ protected:
                 const Vec3 dir = seg / len;
                 const float along = math::Clamp(glm::dot(p - segmentStart, dir) + 7, 0, len);
                 const float toEnd = glm::length(end - p);
-                // Keeps to the right-hand lane (parked vehicles stand in the middle of the
-                // street) until the last stretch to the door.
-                const float lane = last && toEnd < 15 ? 0.0f : 2.0f;
+                // Keeps to the right-hand lane until the last stretch to the door: wide round the
+                // delivery vehicles that wait in the middle of the streets of the depots (where
+                // nobody parks), close in elsewhere, clear of the cars parked along the kerb.
+                bool byDepot = false;
+                for (const Vec3& depot : kDepots) byDepot = byDepot || glm::length(depot - p) < 25;
+                const float lane = last && toEnd < 15 ? 0.0f : byDepot ? 2.0f : 1.1f;
                 const Vec3 aim = segmentStart + dir * along + Vec3(dir.z, 0, -dir.x) * lane;
                 const float want = std::atan2(aim.x - p.x, aim.z - p.z) * math::kRad2Deg;
                 const float err = math::DeltaAngle(Heading(Pose(b)), want);

@@ -9,7 +9,7 @@ only on the layout (its seed included), so running it again gives byte-identical
     python3 tools/citygen/citygen.py --check    # fails if the committed files are out of date
 
 Sections: pictures · geometry helpers · layout · streets · blocks and buildings · walk-in shops ·
-street furniture · addresses · Christmas · output
+street furniture · addresses · street life · Christmas · output
 """
 
 import json
@@ -19,6 +19,9 @@ import random
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import make_cars  # noqa: E402  (the looks of the parked cars)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -217,6 +220,31 @@ PALETTE = [
 ]
 AWNINGS = [(0.80, 0.16, 0.14), (0.14, 0.45, 0.75), (0.15, 0.58, 0.30), (0.95, 0.62, 0.10), (0.55, 0.25, 0.55)]
 
+# What each kind of walk-in shop looks like: its sign (ink, board), the colour of its counter and
+# shelves, the colours of the goods on them, and what stands in the room: "gondolas" (island shelves
+# either side of the way in), "stools" (before the counter, and a table each side), "racks" (clothes
+# rails either side of the way in), "display" (a glass case on the counter).
+SHOP_KINDS = {
+    "farmacia": {"ink": (1, 1, 1), "board": (0.08, 0.52, 0.28), "counter": (0.94, 0.94, 0.94), "shelf": (0.96, 0.96, 0.96),
+                 "goods": [(0.95, 0.95, 0.98), (0.55, 0.75, 0.92), (0.86, 0.22, 0.2), (0.3, 0.7, 0.4)], "room": ["gondolas"]},
+    "padaria": {"ink": (1, 0.94, 0.8), "board": (0.5, 0.27, 0.1), "counter": (0.62, 0.4, 0.22), "shelf": (0.55, 0.36, 0.2),
+                "goods": [(0.86, 0.62, 0.3), (0.74, 0.48, 0.2), (0.95, 0.84, 0.6), (0.6, 0.35, 0.15)], "room": ["display", "stools"]},
+    "mercado": {"ink": (1, 1, 1), "board": (0.78, 0.12, 0.1), "counter": (0.7, 0.7, 0.72), "shelf": (0.8, 0.8, 0.82),
+                "goods": [(0.9, 0.3, 0.15), (0.95, 0.8, 0.2), (0.2, 0.5, 0.85), (0.3, 0.7, 0.3)], "room": ["gondolas"]},
+    "bar": {"ink": (1, 0.85, 0.2), "board": (0.12, 0.18, 0.36), "counter": (0.42, 0.24, 0.12), "shelf": (0.36, 0.2, 0.1),
+            "goods": [(0.25, 0.5, 0.25), (0.55, 0.3, 0.12), (0.85, 0.85, 0.8), (0.7, 0.15, 0.1)], "room": ["stools"]},
+    "lanchonete": {"ink": (1, 1, 1), "board": (0.92, 0.5, 0.08), "counter": (0.85, 0.2, 0.15), "shelf": (0.9, 0.9, 0.88),
+                   "goods": [(0.95, 0.75, 0.2), (0.85, 0.25, 0.15), (0.95, 0.95, 0.9), (0.45, 0.25, 0.1)], "room": ["display", "stools"]},
+    "roupas": {"ink": (1, 1, 1), "board": (0.8, 0.3, 0.52), "counter": (0.95, 0.92, 0.9), "shelf": (0.9, 0.88, 0.86),
+               "goods": [(0.85, 0.3, 0.45), (0.25, 0.35, 0.7), (0.95, 0.95, 0.95), (0.2, 0.2, 0.22)], "room": ["racks"]},
+    "papelaria": {"ink": (1, 1, 1), "board": (0.15, 0.38, 0.75), "counter": (0.65, 0.5, 0.32), "shelf": (0.85, 0.85, 0.88),
+                  "goods": [(0.9, 0.2, 0.2), (0.2, 0.5, 0.9), (0.95, 0.8, 0.15), (0.3, 0.7, 0.35)], "room": ["gondolas"]},
+}
+# The way from a shop's door to its counter stays this far clear either side of its middle, and the
+# door leaf's sweep (its width round the hinge) and the first stretch inside stay clear entirely.
+SHOP_AISLE = 1.2
+SHOP_ENTRY = 1.8
+
 M_GROUND = mat("Terreno", (0.46, 0.58, 0.36))
 M_ASPHALT = mat("Asfalto", (0.24, 0.24, 0.26))
 M_LINE = mat("FaixaAmarela", (0.95, 0.78, 0.15))
@@ -237,6 +265,7 @@ M_LAMP_NIGHT = mat("LuminariaAcesa", (1.0, 0.88, 0.6), unlit=True)
 M_INTERIOR = mat("Interior", (0.90, 0.86, 0.78))
 M_FLOOR = mat("Piso", (0.66, 0.56, 0.46))
 M_COUNTER = mat("Balcao", (0.55, 0.36, 0.22))
+M_SHOWCASE = mat("VidroExpositor", (0.75, 0.88, 0.92, 0.3), transparent=True)
 M_CEILING_NIGHT = mat("LuzInterna", (1.0, 0.95, 0.8), unlit=True)
 M_SHOP_NIGHT = mat("VitrineAcesa", (0.98, 0.86, 0.62), unlit=True)
 M_GRASS = mat("Grama", (0.36, 0.62, 0.30))
@@ -244,6 +273,12 @@ M_WATER = mat("Agua", (0.35, 0.60, 0.80))
 M_STONE = mat("Pedra", (0.80, 0.78, 0.72))
 M_BENCH = mat("Banco", (0.50, 0.34, 0.20))
 M_WALL = mat("Muro", (0.85, 0.83, 0.78))
+
+
+# The square's lamps from its centre (x, z, the way the head points): two beside the long path,
+# two beside the cross path. The string lights of the Christmas tree run to their heads.
+SQUARE_LAMPS = [(-2, -12, (-1, 0)), (-2, 12, (-1, 0)), (9, 2, (0, -1)), (-9, -2, (0, 1))]
+LAMP_HEIGHT = 5.2
 
 
 class City:
@@ -268,6 +303,9 @@ class City:
         self.day_groups = []
         self.doors = []
         self.address_spots = []
+        self.block_info = []
+        self.door_spots = []
+        self.parked = []
         self.count = {"triangles": 0, "objects": 0}
         self.halo_material = mat("Halo", (1, 1, 1, 1), self.pics.halo(), unlit=True, transparent=True)
 
@@ -277,8 +315,8 @@ class City:
                 return n
         return self.layout["neighbourhoods"][0]
 
-    def solid(self, centre, size):
-        self.solids.append(solid("Solido%d" % len(self.solids), centre, size))
+    def solid(self, centre, size, name="Solido"):
+        self.solids.append(solid("%s%d" % (name, len(self.solids)), centre, size))
 
     # ---- streets --------------------------------------------------------------------------------
 
@@ -428,6 +466,8 @@ class City:
         self.night_groups.append("%s/%s/%s" % ("Cidade", name + "_%d" % self.layout["lod"]["buildings"], night_group["name"]))
         self.day_groups.append("%s/%s/%s" % ("Cidade", name + "_%d" % self.layout["lod"]["buildings"], day_group["name"]))
         detail_group = group(name + "Detalhes_%d" % self.layout["lod"]["details"], children=details, tag="LOD")
+        self.block_info.append({"rect": rect, "streets": streets_key(streets), "origin": (cx, cz), "details": details,
+                                "plots": [p["kind"] for p in plots]})
         children = [ground] + buildings + [day_group, night_group, detail_group]
         block = group(name + "_%d" % self.layout["lod"]["buildings"], (cx, 0, cz), children, tag="LOD")
         return block
@@ -635,29 +675,56 @@ class City:
             box(hw - t, hw, t, fd - t, base, base + room_h, 0),
             box(-hw, hw, 0, fd, base + room_h, base + height, 0),
             box(-hw - 0.15, hw + 0.15, -0.15, fd + 0.15, base + height, base + height + 0.4, 1, False),
-            # Inside: floor, counter, shelves.
+            # Inside: the floor; the counter and the shelves follow with the shop's own things.
             box(-hw + t, hw - t, t, fd - t, base, base + 0.02, 6, False),
-            box(-hw + 1.2, hw - 1.2, fd - 3.2, fd - 2.4, base, base + 1.1, 7),
-            box(-hw + t, -hw + t + 0.5, 1.5, fd - 1.5, base, base + 2.0, 7),
-            box(hw - t - 0.5, hw - t, 1.5, fd - 1.5, base, base + 2.0, 7),
             # Shop windows either side of the door, and the awning with the shop's colour.
             box(-hw + 0.6, -door_w / 2 - 0.4, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(door_w / 2 + 0.4, hw - 0.6, -0.06, 0, base + 0.8, base + 2.6, 2, False),
             box(-hw + 0.3, hw - 0.3, -1.4, 0, base + room_h - 0.55, base + room_h - 0.4, 5, False),
             # The door frame lines the doorway's sides and top, so the wall's cut faces (lit by
             # the sun on one side) do not show as a bright strip beside the leaf.
-            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t, base, base + door_h + 0.02, 3, False),
-            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t, base, base + door_h + 0.02, 3, False),
-            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t, base + door_h - 0.02, base + door_h + 0.08, 3, False),
+            box(-door_w / 2 - 0.08, -door_w / 2 + 0.02, -0.04, t + 0.03, base, base + door_h + 0.02, 3, False),
+            box(door_w / 2 - 0.02, door_w / 2 + 0.08, -0.04, t + 0.03, base, base + door_h + 0.02, 3, False),
+            box(-door_w / 2 - 0.08, door_w / 2 + 0.08, -0.04, t + 0.03, base + door_h - 0.02, base + door_h + 0.08, 3, False),
         ]
         interior = mat("Interior" + name, (0.93, 0.9, 0.82))
+        kind = SHOP_KINDS[walk["kind"]]
         mats = [body, M_ROOF, M_GLASS, M_DOOR, M_TILE, mat("Toldo" + name, AWNINGS[len(self.doors) % len(AWNINGS)]),
                 M_FLOOR, M_COUNTER]
         # The inner faces of the walls show the room's own colour.
         parts.append(box(-hw + t, hw - t, fd - t - 0.02, fd - t, base, base + room_h, 8, False))
+        parts.append(box(-hw + t, -hw + t + 0.02, t, fd - t, base, base + room_h, 8, False))
+        parts.append(box(-hw + t, -door_w / 2 - 0.08, t, t + 0.02, base, base + room_h, 8, False))
+        parts.append(box(door_w / 2 + 0.08, hw - t, t, t + 0.02, base, base + room_h, 8, False))
+        parts.append(box(-door_w / 2 - 0.08, door_w / 2 + 0.08, t, t + 0.02, base + door_h + 0.08, base + room_h, 8, False))
+        parts.append(box(hw - t - 0.02, hw - t, t, fd - t, base, base + room_h, 8, False))
         mats.append(interior)
         buildings.append(visual("Loja" + name, (0, 0, 0), parts, mats))
         self.tri(len(parts), 12)
+        furniture = self.shop_furniture(kind, box, hw, fd, t, base)
+        buildings.append(visual("Loja" + name + "Moveis", (0, 0, 0), furniture,
+                                [mat("Prateleira" + name, kind["shelf"]), M_SHOWCASE, M_BENCH, mat("Caixa", (0.15, 0.15, 0.17)),
+                                 mat("Balcao" + name, kind["counter"])]
+                                + [mat("Produto%s%d" % (name, k), c) for k, c in enumerate(kind["goods"])]))
+        self.tri(len(furniture), 12)
+        # The sign on the awning's front edge, facing the street, and lamps under the ceiling.
+        sx, sz = world(0, -1.43)
+        buildings.append(sign("Letreiro" + name, walk["name"], fw - 1.2, 0.5,
+                              (sx - ox, base + room_h - 0.68, sz - oz), side, kind["ink"] + (1,), kind["board"] + (1,)))
+        buildings.append(visual("Loja" + name + "Sanefa", (0, 0, 0),
+                                [box(-hw + 0.45, hw - 0.45, -1.42, -1.38, base + room_h - 0.95, base + room_h - 0.4, 0, False)],
+                                [mat("Sanefa" + name, kind["board"])]))
+        lamps = [0.5] if fd < 11 else [0.3, 0.7]
+        for k, at in enumerate(lamps):
+            lx, lz = world(0, fd * at)
+            buildings.append({"name": "Loja%sLampada%d" % (name, k + 1), "position": r3((lx - ox, base + room_h - 0.35, lz - oz)),
+                              "components": [{"type": "Light", "lightType": "Point", "range": round(max(fw, fd * len(lamps) / 2) * 0.9, 2),
+                                              "intensity": 1.1, "color": [1.0, 0.94, 0.82, 1]}]})
+        # At night the windows glow with the lit room behind them, as other shops' do.
+        night.append(visual("Loja" + name + "VitrineAcesa", (0, 0, 0),
+                            [box(-hw + 0.6, -door_w / 2 - 0.4, -0.08, -0.065, base + 0.8, base + 2.6, 0, False),
+                             box(door_w / 2 + 0.4, hw - 0.6, -0.08, -0.065, base + 0.8, base + 2.6, 0, False)], [M_SHOP_NIGHT]))
+        self.tri(2, 12)
         lx, lz = world(0, fd / 2)
         night.append(visual("Loja" + name + "Luz", (0, 0, 0),
                             [part("box", (1.2, 0.08, 1.2), (lx - ox, base + room_h - 0.1, lz - oz))], [M_CEILING_NIGHT]))
@@ -676,18 +743,95 @@ class City:
                 "children": [leaf]}
         buildings.append(door)
         self.doors.append(walk["name"])
+        self.door_spots.append((dx, dz))
+
+    def shop_furniture(self, kind, box, hw, fd, t, base):
+        """The counter across the back, shelves of goods along the side walls and what the kind of
+        shop has in its room, in the shop's (u, v) frame; `box` adds a collider unless told not to.
+        Nothing stands in the aisle from the door to the counter, nor just inside the door.
+        Slots: 0 shelf, 1 glass, 2 wood, 3 dark, 4 counter, 5.. goods."""
+        goods = len(kind["goods"])
+        out = []
+        counter = fd - 3.2
+        out.append(box(-hw + 1.2, hw - 1.2, counter, counter + 0.8, base, base + 1.1, 4))
+        out.append(box(-0.5, -0.1, counter + 0.2, counter + 0.55, base + 1.1, base + 1.35, 3, False))  # the till
+        # Shelves along both side walls, three rows of goods on each.
+        s0, s1 = SHOP_ENTRY, fd - 1.5
+        for sgn in (-1, 1):
+            inner, outer = sgn * (hw - t - 0.5), sgn * (hw - t)
+            out.append(box(min(inner, outer), max(inner, outer), s0, s1, base, base + 2.0, 0))
+            face = inner - sgn * 0.08
+            for row, hy in enumerate((0.45, 1.05, 1.65)):
+                n = 3
+                step = (s1 - s0 - 0.2) / n
+                for k in range(n):
+                    a = s0 + 0.1 + k * step
+                    out.append(box(min(inner, face), max(inner, face), a + 0.05, a + step - 0.05,
+                                   base + hy, base + hy + 0.3, 5 + (row + k + (sgn > 0)) % goods, False))
+        # Either side of the aisle, between it and the wall shelves.
+        a0, a1 = SHOP_AISLE, hw - t - 0.5 - 0.9
+        room = kind["room"]
+        v0, v1 = SHOP_ENTRY + 0.4, counter - 0.9
+        if a1 - a0 >= 0.5 and v1 - v0 >= 1.0:
+            for sgn in (-1, 1):
+                lo, hi = sorted((sgn * a0, sgn * min(a1, a0 + 0.7)))
+                if "gondolas" in room:
+                    out.append(box(lo, hi, v0, v1, base, base + 1.5, 0))
+                    for row, hy in enumerate((0.35, 0.85)):
+                        for k, face in enumerate((lo - 0.06, hi + 0.06)):
+                            out.append(box(min(face, lo if k == 0 else hi), max(face, lo if k == 0 else hi), v0 + 0.1, v1 - 0.1,
+                                           base + hy, base + hy + 0.35, 5 + (row + k) % goods, False))
+                if "racks" in room:
+                    mid = (lo + hi) / 2
+                    out.append(box(mid - 0.03, mid + 0.03, v0, v1, base + 1.45, base + 1.5, 3, False))
+                    for end in (v0, v1):
+                        out.append(box(mid - 0.03, mid + 0.03, end - 0.03, end + 0.03, base, base + 1.5, 3, False))
+                    out.append(box(lo, hi, v0, v1, base, base + 0.05, 3))
+                    n = max(2, int((v1 - v0) / 0.5))
+                    for k in range(n):
+                        a = v0 + 0.1 + k * (v1 - v0 - 0.2) / n
+                        out.append(box(mid - 0.25, mid + 0.25, a, a + 0.12, base + 0.55, base + 1.42, 5 + k % goods, False))
+                if "stools" in room:
+                    # A small table with a stool on either side.
+                    vm = (v0 + v1) / 2
+                    out.append(box(lo, hi, vm - 0.4, vm + 0.4, base, base + 0.75, 2))
+                    for dv in (-0.75, 0.75):
+                        out.append(box(lo + 0.15, hi - 0.15, vm + dv - 0.2, vm + dv + 0.2, base, base + 0.45, 2))
+        if "stools" in room:
+            # Stools along the counter, clear of the aisle.
+            u = SHOP_AISLE + 0.3
+            while u < hw - 1.5:
+                for sgn in (-1, 1):
+                    out.append(box(sgn * u - 0.2, sgn * u + 0.2, counter - 0.6, counter - 0.2, base, base + 0.7, 3))
+                u += 0.9
+        if "display" in room:
+            # A glass case on the counter with the day's goods inside.
+            out.append(box(0.3, hw - 1.6, counter + 0.05, counter + 0.75, base + 1.1, base + 1.55, 1, False))
+            u = 0.45
+            while u < hw - 1.9:
+                out.append(box(u, u + 0.25, counter + 0.2, counter + 0.6, base + 1.12, base + 1.3, 5 + int(u * 4) % goods, False))
+                u += 0.4
+        return out
 
     # ---- street furniture ------------------------------------------------------------------------
 
-    def tree(self, x, z, origin, y=None, scale=1.0, collide=True):
+    def tree(self, x, z, origin, y=None, scale=1.0, collide=True, room=None):
+        """A tree; `room` (the distance to a facade behind it, and the way away from it) keeps
+        its crown out of the building: a smaller crown, leaning over the street."""
         y = self.kerb if y is None else y
         ox, oz = origin
         h = self.rng.uniform(2.2, 3.2) * scale
         c = self.rng.uniform(2.4, 3.4) * scale
         leaves = 1 if self.rng.random() < 0.5 else 2
+        cx, cz = x, z
+        if room is not None:
+            reach, (ax, az) = room
+            c = min(c, 2.6)
+            lean = max(0.0, c / math.sqrt(2) - reach)
+            cx, cz = x + ax * lean, z + az * lean
         parts = [part("box", (0.3, h, 0.3), (x - ox, y + h / 2, z - oz)),
-                 part("box", (c, c * 0.8, c), (x - ox, y + h + c * 0.3, z - oz), (0, 45, 0), slot=leaves),
-                 part("box", (c * 0.7, c * 0.6, c * 0.7), (x - ox, y + h + c * 0.85, z - oz), (0, 20, 0), slot=leaves)]
+                 part("box", (c, c * 0.8, c), (cx - ox, y + h + c * 0.3, cz - oz), (0, 45, 0), slot=leaves),
+                 part("box", (c * 0.7, c * 0.6, c * 0.7), (cx - ox, y + h + c * 0.85, cz - oz), (0, 20, 0), slot=leaves)]
         if collide:
             self.solid((x, y + h / 2, z), (0.35, h, 0.35))
         self.tri(3, 12)
@@ -696,13 +840,13 @@ class City:
     def lamp(self, x, z, facing, origin, lamps, night):
         ox, oz = origin
         nx, nz = facing
-        top = self.kerb + 5.2
-        parts = [part("box", (0.18, 5.2, 0.18), (x - ox, self.kerb + 2.6, z - oz)),
+        top = self.kerb + LAMP_HEIGHT
+        parts = [part("box", (0.18, LAMP_HEIGHT, 0.18), (x - ox, self.kerb + LAMP_HEIGHT / 2, z - oz)),
                  part("box", (0.12 + abs(nx) * 1.3, 0.12, 0.12 + abs(nz) * 1.3), (x + nx * 0.65 - ox, top, z + nz * 0.65 - oz)),
                  part("box", (0.5, 0.18, 0.5), (x + nx * 1.3 - ox, top - 0.1, z + nz * 1.3 - oz), slot=1)]
         lamps.extend(parts)
         self.tri(3, 12)
-        self.solid((x, self.kerb + 2.6, z), (0.2, 5.2, 0.2))
+        self.solid((x, self.kerb + LAMP_HEIGHT / 2, z), (0.2, LAMP_HEIGHT, 0.2))
         hx, hz = x + nx * 1.3 - ox, z + nz * 1.3 - oz
         night.append(visual("Lampada", (hx, top - 0.22, hz), [part("box", (0.42, 0.06, 0.42), (0, 0, 0))], [M_LAMP_NIGHT]))
         halo = {"name": "Halo", "position": r3((hx, top - 0.35, hz)),
@@ -732,7 +876,7 @@ class City:
                 if n % 3 == 0:
                     self.lamp(x, z, facing, origin, lamps, night)
                 else:
-                    trees.extend(self.tree(x, z, origin))
+                    trees.extend(self.tree(x, z, origin, room=(self.pave - k - 0.1, facing)))
         if lamps:
             details.append(visual("Postes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
         if trees:
@@ -767,9 +911,11 @@ class City:
         details.append(visual("PracaBancos", (0, 0, 0), benches, [M_BENCH]))
         self.tri(3, 12)
         self.tri(3, 96)
+        # Lamps beside the two paths, clear of the middle where the Christmas tree and its gifts
+        # stand in season; their heads hang over the paths.
         lamps = []
-        for lx, lz in [(cx - 2, cz - 12), (cx + 2, cz + 2), (cx - 2, cz + 12), (cx + 2, cz - 2)]:
-            self.lamp(lx, lz, (1 if lx > cx else -1, 0), origin, lamps, night)
+        for lx, lz, facing in SQUARE_LAMPS:
+            self.lamp(cx + lx, cz + lz, facing, origin, lamps, night)
         details.append(visual("PracaPostes", (0, 0, 0), lamps, [M_POLE, M_LAMP]))
 
     def park(self, plot, origin, details):
@@ -880,7 +1026,134 @@ class City:
         out.append({"name": first["name"], "tag": "Adress", "position": r3((p[0] + 4, p[1], p[2]))})
         return out
 
+    # ---- street life -------------------------------------------------------------------------------
+
+    def block_at(self, x, z):
+        for b in self.block_info:
+            x0, x1, z0, z1 = b["rect"]
+            if x0 <= x <= x1 and z0 <= z <= z1:
+                return b
+        return None
+
+    def clear_of_places(self, x, z, addresses, room):
+        """Whether (x, z) keeps `room` (and more for what needs more) from the places the game uses."""
+        life = self.layout["streetLife"]
+        if any(math.hypot(x - p[0], z - p[1]) < room for p in life["keepClear"]):
+            return False
+        if any(math.hypot(x - p[0], z - p[1]) < room + 5 for p in self.layout["depots"]["at"]):
+            return False
+        if any(math.hypot(x - a["position"][0], z - a["position"][2]) < room + 4 for a in addresses):
+            return False
+        return not any(math.hypot(x - d[0], z - d[1]) < room + 2 for d in self.door_spots)
+
+    def parked_cars(self, addresses):
+        """Cars parked along the kerbs, bonnet to boot, on the free stretches between crossroads:
+        not before a lot's opening, the square, a depot, an address or a shop door. Each block's
+        cars are one merged mesh in its detail group, each car a solid box."""
+        life = self.layout["streetLife"]
+        rng = random.Random(self.layout["seed"] + 40)
+        looks = [make_cars.parked_look(m) for m in make_cars.PARKED]
+        # Few paints, so the parked cars cost few draws.
+        paints = [(0.92, 0.92, 0.9), (0.55, 0.57, 0.6), (0.7, 0.12, 0.1), (0.16, 0.3, 0.6)]
+        mats = list(make_cars.PARKED_MATERIALS) + [mat("CarroEstacionadoPintura%d" % k, c + (1,)) for k, c in enumerate(paints)]
+        lane = self.half - 1.05
+        spots = []
+        open_streets = lambda streets: [t for t in streets if t["name"] not in life["noParking"]]  # noqa: E731
+        for s in open_streets(self.zs):
+            for side in (-1, 1):
+                for x in frange(self.bx[0] + 8, self.bx[1] - 8, life["parkedEvery"]):
+                    spots.append((x, s["z"] + side * lane, 90 if side < 0 else -90, (x, s["z"] + side * (self.half + 1))))
+        for s in open_streets(self.xs):
+            for side in (-1, 1):
+                for z in frange(self.bz[0] + 8, self.bz[1] - 8, life["parkedEvery"]):
+                    spots.append((s["x"] + side * lane, z, 0 if side > 0 else 180, (s["x"] + side * (self.half + 1), z)))
+        per_block, rows = {}, {}
+        for x, z, yaw, kerb in spots:
+            along_x = yaw in (90, -90)
+            if any(abs((x if along_x else z) - c) < self.edge + 7 for c in ([t["x"] for t in self.xs] if along_x else [t["z"] for t in self.zs])):
+                continue
+            block = self.block_at(*kerb)
+            if block is None or "square" in block["plots"]:
+                continue
+            if any(p["kind"] in ("lot", "shop") and p["x"][0] - 4 < kerb[0] < p["x"][1] + 4 and p["z"][0] - 4 < kerb[1] < p["z"][1] + 4
+                   for p in self.plots):
+                continue
+            if not self.clear_of_places(x, z, addresses, 4.5):
+                continue
+            # Cars stand in rows along some stretches between crossroads and hardly anywhere else.
+            cross = [t["x"] for t in self.xs] if along_x else [t["z"] for t in self.zs]
+            stretch = (round(kerb[1] if along_x else kerb[0], 2), sum(1 for c in cross if c < (x if along_x else z)))
+            if stretch not in rows:
+                rows[stretch] = rng.random() < life["parkedStretches"]
+            if rng.random() > (life["parkedShare"] if rows[stretch] else 0.03):
+                continue
+            per_block.setdefault(id(block), (block, []))[1].append((x, z, yaw, rng.randrange(len(looks)), rng.randrange(len(paints))))
+        for block, cars in per_block.values():
+            ox, oz = block["origin"]
+            parts = []
+            for x, z, yaw, look, paint in cars:
+                pieces, size, centre = looks[look]
+                c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+                for p in pieces:
+                    px, py, pz = p["position"]
+                    q = dict(p, position=r3((x + px * c + pz * s_ - ox, py, z - px * s_ + pz * c - oz)))
+                    rot = list(p.get("rotation", [0, 0, 0]))
+                    q["rotation"] = r3((rot[0], rot[1] + yaw, rot[2]))
+                    slot = p["slot"]
+                    q["slot"] = len(make_cars.PARKED_MATERIALS) + paint if slot == 0 else slot - 1
+                    parts.append(q)
+                w, h, l = size
+                self.solid((x, centre[1], z), (l, h, w) if yaw in (90, -90) else (w, h, l), "CarroEstacionado")
+                self.parked.append((x, z))
+            # Not static: one mesh a block, culled on its own, costs less than joining the static
+            # batches (drawn whole, and merged again at every level-of-detail change).
+            block["details"].append(visual("CarrosEstacionados", (0, 0, 0), parts, mats, static=False))
+            self.tri(len(parts), 12)
+
+    def pedestrians(self):
+        """People walking round the pavements of some blocks, the same way round at the same pace
+        (they never catch each other up), on a line 0.8 from the facades."""
+        life = self.layout["streetLife"]
+        rng = random.Random(self.layout["seed"] + 50)
+        shirts = [(0.85, 0.2, 0.2), (0.2, 0.45, 0.8), (0.95, 0.8, 0.2), (0.3, 0.65, 0.35), (0.95, 0.95, 0.95), (0.6, 0.3, 0.6)]
+        trousers = [(0.15, 0.2, 0.35), (0.25, 0.25, 0.27), (0.45, 0.35, 0.25), (0.7, 0.68, 0.6)]
+        skins = [(0.94, 0.78, 0.64), (0.78, 0.57, 0.42), (0.55, 0.38, 0.26), (0.36, 0.24, 0.16)]
+        hairs = [(0.1, 0.07, 0.05), (0.35, 0.22, 0.1), (0.8, 0.65, 0.35), (0.55, 0.55, 0.55)]
+        inset = self.pave - 0.8
+        n = 0
+        for key in life["pedestrianBlocks"]:
+            block = next(b for b in self.block_info if b["streets"] == streets_key(key))
+            x0, x1, z0, z1 = block["rect"]
+            ox, oz = block["origin"]
+            route = [(x0 + inset, self.kerb, z0 + inset), (x1 - inset, self.kerb, z0 + inset),
+                     (x1 - inset, self.kerb, z1 - inset), (x0 + inset, self.kerb, z1 - inset)]
+            if rng.random() < 0.5:
+                route.reverse()
+            lap = 2 * (x1 - x0 + z1 - z0 - 4 * inset)
+            speed = round(rng.uniform(1.15, 1.45), 2)
+            for k in range(life["pedestriansPerBlock"]):
+                at = point_along(route, lap * (k + rng.uniform(0.1, 0.4)) / life["pedestriansPerBlock"])
+                colours = [rng.choice(shirts), rng.choice(skins), rng.choice(hairs), rng.choice(trousers)]
+                n += 1
+                block["details"].append(figure("Pedestre%d" % n, (at[0] - ox, at[1], at[2] - oz), route, speed, colours))
+                self.tri(7, 12)
+
     # ---- Christmas -------------------------------------------------------------------------------
+
+    def facade_to_facade(self, x, z, height, reach=6):
+        """The x nearest to `x` (within `reach`) where the street along X at `z` has a building at
+        least `height` tall on both sides, or None."""
+        for dx in sorted(range(-reach, reach + 1), key=abs):
+            if all(self.solid_at((x + dx, height + 0.2, z + side * self.edge)) for side in (-1, 1)):
+                return x + dx
+        return None
+
+    def solid_at(self, point, tol=0.05):
+        for s in self.solids:
+            c, size = s["position"], s["components"][0]["size"]
+            if all(abs(point[i] - c[i]) <= size[i] / 2 + tol for i in range(3)):
+                return s
+        return None
 
     def christmas(self):
         sq = next(p for p in self.plots if p["kind"] == "square")
@@ -906,21 +1179,36 @@ class City:
                                          {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
                                          {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
         tree_lights = group("LuzesArvore", (cx, y, cz), bulbs + [visual("Estrela", (0, 0, 0), star, [mat("Estrela", (1, 0.85, 0.2), unlit=True)], static=False)])
-        # Garlands across the main streets around the square.
+        # Garlands across the main streets around the square, from facade to facade (a street
+        # side without a building tall enough there takes none), and strings from the tree's top
+        # down to the heads of the square's lamps.
         garlands, garland_lights = [], []
-        n = 0
+
+        def bulb(at, size):
+            garland_lights.append({"name": "Luz%d" % len(garland_lights), "position": r3(at),
+                                   "components": [{"type": "MeshFilter", "shape": "box", "size": [size] * 3},
+                                                  {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
+                                                  {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
+
+        hang = 6.0
         for s in self.zs:
             if s["z"] not in (5, 65):
                 continue
-            for gx in frange(-40, 80, 20):
-                garlands.append(part("box", (0.05, 0.05, 2 * self.edge - 1), (gx, 6.0, s["z"])))
-                for k in range(5):
-                    off = (k - 2) * 2.2
-                    garland_lights.append({"name": "Luz%d" % n, "position": r3((gx, 5.9 - 0.25 * (2 - abs(k - 2)), s["z"] + off)),
-                                           "components": [{"type": "MeshFilter", "shape": "box", "size": [0.22, 0.22, 0.22]},
-                                                          {"type": "MeshRenderer", "materials": [mat("LuzDeNatal", (1, 1, 1), unlit=True)]},
-                                                          {"type": "ChristimasTree", "speed": round(rng.uniform(0.6, 1.4), 2)}]})
-                    n += 1
+            for nominal in frange(-40, 80, 20):
+                gx = self.facade_to_facade(nominal, s["z"], hang)
+                if gx is None:
+                    continue
+                garlands.append(part("box", (0.05, 0.05, 2 * self.edge), (gx, hang, s["z"])))
+                for k in range(7):
+                    off = (k - 3) * 1.7
+                    bulb((gx, hang - 0.16, s["z"] + off), 0.22)
+        top = (cx, y + 8.6, cz)
+        for lx, lz, _ in SQUARE_LAMPS:
+            post = (cx + lx, y + LAMP_HEIGHT - 0.05, cz + lz)
+            garlands.append(wire(top, post))
+            for k in range(1, 8):
+                t = k / 8.0
+                bulb(tuple(top[i] + (post[i] - top[i]) * t - (0.14 if i == 1 else 0) for i in range(3)), 0.2)
         wires = visual("Fios", (0, 0, 0), garlands, [mat("Fio", (0.15, 0.15, 0.15))])
         street_lights = group("LuzesRuas", (0, 0, 0), garland_lights)
         presents = []
@@ -947,6 +1235,8 @@ class City:
         scenery = self.street_lines()
         blocks = self.build_blocks()
         addresses = self.addresses()
+        self.parked_cars(addresses)
+        self.pedestrians()
         sun = {"name": "Sol", "rotation": [48, -35, 0],
                "components": [{"type": "Light", "intensity": 1.0},
                               {"type": "NightLights", "nightObjects": self.night_groups, "dayObjects": self.day_groups}]}
@@ -975,6 +1265,52 @@ def own_materials(obj, suffix):
             comp["materials"] = [dict(m, name=m["name"] + " " + suffix) for m in comp["materials"]]
     for child in obj.get("children", []):
         own_materials(child, suffix)
+
+
+def wire(a, b, thick=0.05):
+    """A thin box from point a to point b."""
+    d = [b[i] - a[i] for i in range(3)]
+    flat_length = math.hypot(d[0], d[2])
+    length = math.hypot(flat_length, d[1])
+    pitch = -math.degrees(math.atan2(d[1], flat_length))
+    yaw = math.degrees(math.atan2(d[0], d[2]))
+    mid = tuple((a[i] + b[i]) / 2 for i in range(3))
+    return part("box", (thick, thick, length), mid, (pitch, yaw, 0))
+
+
+def point_along(route, distance):
+    """The point `distance` along the closed loop `route`."""
+    while True:
+        for a, b in zip(route, route[1:] + route[:1]):
+            length = math.dist(a, b)
+            if distance <= length:
+                t = distance / length
+                return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+            distance -= length
+
+
+def figure(name, position, route, speed, colours):
+    """A walking person: body, arms and head in one mesh, and two legs that swing from the hips.
+    Colours: shirt, skin, hair, trousers."""
+    shirt, skin, hair, trousers = colours
+    body = [part("box", (0.4, 0.56, 0.24), (0, 1.13, 0)),
+            part("box", (0.1, 0.56, 0.12), (-0.26, 1.1, 0)), part("box", (0.1, 0.56, 0.12), (0.26, 1.1, 0)),
+            part("box", (0.09, 0.1, 0.1), (-0.26, 0.77, 0), slot=1), part("box", (0.09, 0.1, 0.1), (0.26, 0.77, 0), slot=1),
+            part("box", (0.2, 0.24, 0.22), (0, 1.56, 0), slot=1), part("box", (0.22, 0.08, 0.24), (0, 1.7, -0.01), slot=2)]
+    legs = []
+    for leg_name, x in (("PernaEsquerda", -0.1), ("PernaDireita", 0.1)):
+        legs.append({"name": leg_name, "position": r3((x, 0.85, 0)),
+                     "components": [{"type": "MeshFilter", "parts": [part("box", (0.15, 0.8, 0.17), (0, -0.4, 0)),
+                                                                     part("box", (0.15, 0.07, 0.26), (0, -0.82, 0.04))]},
+                                    {"type": "MeshRenderer", "materials": [mat("Calca%d%d%d" % tuple(int(c * 9) for c in trousers), trousers)]}]})
+    look = "%d%d%d" % tuple(int(c * 9) for c in shirt)
+    return {"name": name, "position": r3(position),
+            "components": [{"type": "Pedestrian", "route": [r3(p) for p in route], "speed": speed}],
+            "children": [{"name": "Corpo", "components": [
+                {"type": "MeshFilter", "parts": body},
+                {"type": "MeshRenderer", "materials": [mat("Camisa" + look, shirt),
+                                                       mat("Pele%d%d%d" % tuple(int(c * 9) for c in skin), skin),
+                                                       mat("Cabelo%d%d%d" % tuple(int(c * 9) for c in hair), hair)]}]}] + legs}
 
 
 def flat(w, d, centre):

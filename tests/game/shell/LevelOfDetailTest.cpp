@@ -1,48 +1,89 @@
-// The level-of-detail pass on the shipped motorbike templates: far from the player the six model
-// parts it knows switch their meshes off, near they are back.
+// The level-of-detail pass on the shipped vehicle templates: far from the player the model parts it
+// knows switch their meshes off, near they are back; on the cars the shell and the tyres stay.
 #include <gtest/gtest.h>
 
 #include "engine/render/MeshRenderer.h"
 #include "game/shell/SystemManager.h"
+#include "game/vehicles/Car.h"
 #include "tests/game/vehicles/MotorbikeWorld.h"
 
 namespace kal::test {
 namespace {
 
-TEST(LevelOfDetail, EveryShippedBikeHidesItsSixPartsFarAwayAndShowsThemNear) {
-    const char* const parts[] = {
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Chassi",
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Steer",
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Bone.004/SuspensionFront",
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.001/SuspensionBack",
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Bone.004/Bone.005/WheelFront",
-        "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.001/Bone.002/WheelBack",
-    };
-    for (const char* name : {"MT1", "MT2", "MT3", "BCM1", "MT001Delivery", "Motorbike2Delivery"}) {
-        SCOPED_TRACE(name);
+const char* const kBikeParts[] = {
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Chassi",
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Steer",
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Bone.004/SuspensionFront",
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.001/SuspensionBack",
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Bone.004/Bone.005/WheelFront",
+    "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.001/Bone.002/WheelBack",
+};
+const char* const kCarParts[] = {
+    "Car1/Armature/Bone/Chassi",
+    "Car1/Armature/Bone/Steer",
+    "Car1/Armature/Bone/SuspensionFront",
+    "Car1/Armature/Bone/SuspensionBack",
+    "Car1/Armature/Bone/Bone.004/WheelFront",
+    "Car1/Armature/Bone/Bone.005/WheelFront",
+    "Car1/Armature/Bone/Bone.003/WheelBack",
+    "Car1/Armature/Bone/Bone.006/WheelBack",
+};
+// What a far car still shows: its shell, its glass and its tyres.
+const char* const kCarFarLook[] = {"Car1/Body", "Car1/Glass", "Car1/Armature/Bone/Bone.004",
+                                   "Car1/Armature/Bone/Bone.003"};
+
+TEST(LevelOfDetail, EveryShippedVehicleHidesItsDetailPartsFarAwayAndShowsThemNear) {
+    struct Case {
+        const char* name;
+        bool car;
+    } cases[] = {{"MT1", false},
+                 {"MT2", false},
+                 {"MT3", false},
+                 {"BCM1", false},
+                 {"MT001Delivery", false},
+                 {"Motorbike2Delivery", false},
+                 {"CR1", true},
+                 {"CR2", true},
+                 {"CR3", true},
+                 {"car1Delivery", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         MotorbikeWorld w;
-        Motorbike* b = w.Spawn(name, MotorbikeWorld::kOpen);
+        Transform* vehicle = c.car ? w.Spawn<Car>(c.name, MotorbikeWorld::kOpen)->transform
+                                   : w.Spawn(c.name, MotorbikeWorld::kOpen)->transform;
         w.SpawnPlayer(MotorbikeWorld::kOpen + Vec3(3, 0.5f, 0));
         w.playerObject->tag = "Player";
         auto* sm = w.h.world.CreateObject("SystemManager")->AddComponent<SystemManager>();
         sm->player = w.playerObject;
-        for (const char* path : parts) {
-            Transform* part = b->transform->Find(path);
+        std::vector<MeshRenderer*> parts, kept;
+        const auto list = c.car ? std::vector<const char*>(std::begin(kCarParts), std::end(kCarParts))
+                                : std::vector<const char*>(std::begin(kBikeParts), std::end(kBikeParts));
+        for (const char* path : list) {
+            Transform* part = vehicle->Find(path);
             ASSERT_TRUE(part) << path;
-            ASSERT_TRUE(part->gameObject->GetComponent<MeshRenderer>()) << path << " carries the mesh";
+            parts.push_back(part->gameObject->GetComponent<MeshRenderer>());
+            ASSERT_TRUE(parts.back()) << path << " carries the mesh";
         }
-        auto shown = [&] {
+        if (c.car) {
+            for (const char* path : kCarFarLook) {
+                Transform* part = vehicle->Find(path);
+                ASSERT_TRUE(part && part->gameObject->GetComponent<MeshRenderer>()) << path;
+                kept.push_back(part->gameObject->GetComponent<MeshRenderer>());
+            }
+        }
+        auto shown = [](const std::vector<MeshRenderer*>& rs) {
             int n = 0;
-            for (const char* path : parts)
-                n += b->transform->Find(path)->gameObject->GetComponent<MeshRenderer>()->Enabled();
+            for (MeshRenderer* r : rs) n += r->Enabled();
             return n;
         };
+        const int all = static_cast<int>(parts.size());
         w.playerObject->transform.SetPosition(MotorbikeWorld::kOpen + Vec3(40, 0.5f, 0));
         sm->LevelOfDetail();
-        EXPECT_EQ(shown(), 0) << "far away";
+        EXPECT_EQ(shown(parts), 0) << "far away";
+        EXPECT_EQ(shown(kept), static_cast<int>(kept.size())) << "a far car keeps its shell and tyres";
         w.playerObject->transform.SetPosition(MotorbikeWorld::kOpen + Vec3(5, 0.5f, 0));
         sm->LevelOfDetail();
-        EXPECT_EQ(shown(), 6) << "near";
+        EXPECT_EQ(shown(parts), all) << "near";
     }
 }
 
