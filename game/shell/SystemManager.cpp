@@ -11,8 +11,7 @@
 namespace kal {
 
 namespace {
-// The model parts that the level-of-detail pass hides at a distance, by vehicle tag. A car keeps
-// its shell, glass and tyres; what goes is too small to see from there.
+// The motorbike parts that the level-of-detail pass hides at a distance. Cars are left whole.
 const char* const kMotorbikeParts[] = {
     "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Chassi",
     "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Steer",
@@ -21,17 +20,7 @@ const char* const kMotorbikeParts[] = {
     "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.003/Bone.018/Bone.004/Bone.005/WheelFront",
     "RotZ/RotX/Motorcycle1/Armature/Bone.016/Bone/Bone.001/Bone.002/WheelBack",
 };
-const char* const kCarParts[] = {
-    "Car1/Armature/Bone/Chassi",
-    "Car1/Armature/Bone/Steer",
-    "Car1/Armature/Bone/SuspensionFront",
-    "Car1/Armature/Bone/SuspensionBack",
-    "Car1/Armature/Bone/Bone.004/WheelFront",
-    "Car1/Armature/Bone/Bone.005/WheelFront",
-    "Car1/Armature/Bone/Bone.003/WheelBack",
-    "Car1/Armature/Bone/Bone.006/WheelBack",
-};
-constexpr float kVehicleDetailDistance = 30;
+constexpr float kMotorbikeDistance = 30;
 constexpr float kDefaultLodDistance = 100;
 }  // namespace
 
@@ -92,16 +81,12 @@ void SystemManager::LevelOfDetail() {
     GameObject* p = player.Get();
     if (!p) return;
     const Vec3 from = p->transform.Position();
-    auto pass = [&](const char* tag, const auto& paths) {
-        for (GameObject* vehicle : GameObject::FindGameObjectsWithTag(tag)) {
-            const bool show = glm::distance(vehicle->transform.Position(), from) <= kVehicleDetailDistance;
-            for (const char* path : paths)
-                if (Transform* part = vehicle->transform.Find(path))
-                    if (auto* renderer = part->gameObject->GetComponent<MeshRenderer>()) renderer->SetEnabled(show);
-        }
-    };
-    pass("Motorbike", kMotorbikeParts);
-    pass("Car", kCarParts);
+    for (GameObject* bike : GameObject::FindGameObjectsWithTag("Motorbike")) {
+        const bool show = glm::distance(bike->transform.Position(), from) <= kMotorbikeDistance;
+        for (const char* path : kMotorbikeParts)
+            if (Transform* part = bike->transform.Find(path))
+                if (auto* renderer = part->gameObject->GetComponent<MeshRenderer>()) renderer->SetEnabled(show);
+    }
     for (const Ref<GameObject>& ref : lodObjects)
         if (GameObject* go = ref.Get())
             go->SetActive(glm::distance(go->transform.Position(), from) < LodThreshold(go->name));

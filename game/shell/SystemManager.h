@@ -2,9 +2,9 @@
 //
 // Starts disabled; the world loader or the welcome panel enables it when the world is ready.
 // From then on it shows the touch controls, opens the profile (pause) panel on button 2 and runs
-// a level-of-detail pass once per second: vehicles (bikes and cars) beyond 30 units lose their
-// small model parts, "LOD" scenery shows within the distance its name carries. Panels of the game are created below its
-// object.
+// a level-of-detail pass once per second: motorbikes beyond 30 units lose their small model
+// parts (cars are left whole), "LOD" scenery shows within the distance its name carries. Panels of the game are created
+// below its object.
 #pragma once
 
 #include <vector>
