@@ -25,6 +25,17 @@
 
 namespace kal {
 
+namespace render {
+
+// The point and spot lights of one draw: indices into the frame's list, nearest to the eye first.
+struct LightSet {
+    int count = 0;
+    uint16_t index[kMaxDrawLights] = {};
+    bool operator==(const LightSet& o) const { return count == o.count && std::equal(index, index + count, o.index); }
+};
+
+}  // namespace render
+
 namespace {
 RenderModule* current = nullptr;
 
@@ -38,18 +49,21 @@ struct Uniforms {
     GLuint program = 0;
     GLint viewProj, model, normalMatrix, color, unlit, tex, sky, equator, ground, lightDir, lightColor, cameraPos, fog,
         fogColor;
+    GLint lightCount, lightPos, lightTint, lightSpot, lightCone;
     // The values last set this frame: the software driver revalidates on every change, so
     // repeated values are not set again.
     bool known = false;
     Mat4 lastModel{1.0f};
     Color lastColor;
     bool lastUnlit = false;
+    render::LightSet lastLights;
 };
 
 // One cell seen this frame.
 struct CellDraw {
     const render::Cell* cell;
     float distance;
+    render::LightSet lights;
 };
 
 // One sub-mesh of a renderer drawn on its own. The mesh and the matrix stay where they are (the
@@ -60,6 +74,17 @@ struct DrawItem {
     Material* material;
     SubMesh sub;
     float distance;
+    render::LightSet lights;
+};
+
+// A point or spot light of the frame, as the shader takes it.
+struct FrameLight {
+    Vec3 position;
+    float range;
+    Vec3 tint;       // colour times intensity
+    Vec3 direction;  // a spot's
+    float cosOuter, cosInner;
+    float distance;  // from the eye to its reach (0 when the eye is inside it)
 };
 
 }  // namespace
@@ -84,6 +109,8 @@ struct RenderModule::Gpu {
     // Per-frame lists, kept to reuse their memory.
     std::vector<DrawItem> opaque, transparent;
     std::vector<CellDraw> cells;
+    // The frame's point and spot lights that can reach what is drawn, nearest to the eye first.
+    std::vector<FrameLight> lights;
     // The frame's merged see-through meshes and the white material they are drawn with.
     std::shared_ptr<Mesh> merged = std::make_shared<Mesh>();
     MeshPtr mergedOwner = merged;
@@ -193,6 +220,11 @@ bool RenderModule::Open(std::string& error) {
         u.cameraPos = glGetUniformLocation(p, "uCameraPos");
         u.fog = glGetUniformLocation(p, "uFog");
         u.fogColor = glGetUniformLocation(p, "uFogColor");
+        u.lightCount = glGetUniformLocation(p, "uLightCount");
+        u.lightPos = glGetUniformLocation(p, "uLightPos");
+        u.lightTint = glGetUniformLocation(p, "uLightTint");
+        u.lightSpot = glGetUniformLocation(p, "uLightSpot");
+        u.lightCone = glGetUniformLocation(p, "uLightCone");
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu_->white);
@@ -386,6 +418,7 @@ void RenderModule::DrawScene(World* world) {
     auto seen = [&](const Vec3& min, const Vec3& max) {
         return frustum.Sees(min, max) && render::DistanceToBox(eye, min, max) <= reach;
     };
+    GatherLights(world, eye, reach);
     for (Uniforms& u : g.programs) {
         glUseProgram(u.program);
         SetFrameUniforms(&u, viewProj, eye);
@@ -408,7 +441,8 @@ void RenderModule::DrawScene(World* world) {
             for (render::Cell* cell : region->cells)
                 if (cell->shown && seen(cell->boundsMin, cell->boundsMax)) {
                     g.index->Refresh(*index, *cell);
-                    g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax)});
+                    g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax), {}});
+                    SelectLights(cell->boundsMin, cell->boundsMax, g.cells.back().lights);
                 }
         }
         for (render::RendererSlot* slot : index->single) {
@@ -424,11 +458,14 @@ void RenderModule::DrawScene(World* world) {
             const auto& mats = r->SharedMaterials();
             const Mat4& model = r->transform->LocalToWorld();
             const float distance = glm::length((bmin + bmax) * 0.5f - eye);
+            render::LightSet lights;
+            SelectLights(bmin, bmax, lights);
             for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
                 Material* mat = mats[std::min(s, mats.size() - 1)].get();
                 if (mesh->subMeshes[s].indexCount == 0) continue;
-                if (mat->transparent) g.transparent.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
-                else if (!slot->batched) g.opaque.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
+                if (mat->transparent)
+                    g.transparent.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance, lights});
+                else if (!slot->batched) g.opaque.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance, lights});
             }
         }
     }
@@ -445,14 +482,14 @@ void RenderModule::DrawScene(World* world) {
     // test before they are shaded, which is most of the cost on software GL.
     auto nearer = [](const auto& a, const auto& b) { return a.distance < b.distance; };
     std::stable_sort(g.opaque.begin(), g.opaque.end(), nearer);
-    for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+    for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1, d.lights);
     std::stable_sort(g.cells.begin(), g.cells.end(), nearer);
     stats_.cells = static_cast<int>(g.cells.size());
     stats_.cellsChanged = index ? index->changedCells : 0;
     static const Mat4 identity(1.0f);
     for (const CellDraw& c : g.cells)
         for (const render::CellBatch& b : c.cell->batches)
-            if (!b.runs.empty()) Draw(MeshPtr(b.mesh), identity, *b.material, b.runs.data(), b.runs.size());
+            if (!b.runs.empty()) Draw(MeshPtr(b.mesh), identity, *b.material, b.runs.data(), b.runs.size(), c.lights);
 
     // Farthest first, so nearer see-through surfaces blend over farther ones.
     std::stable_sort(g.transparent.begin(), g.transparent.end(),
@@ -528,7 +565,7 @@ void RenderModule::DrawTransparent() {
         if (run.range.indexCount == 0) {
             for (size_t k = run.first; k < run.last; ++k) {
                 const DrawItem& d = items[k];
-                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1, d.lights);
             }
             continue;
         }
@@ -536,9 +573,33 @@ void RenderModule::DrawTransparent() {
         Material& look = *g.mergedLook;
         look.mainTexture = items[run.first].material->mainTexture;
         look.unlit = items[run.first].material->unlit;
-        Draw(g.mergedOwner, identity, look, &run.range, 1);
+        Draw(g.mergedOwner, identity, look, &run.range, 1, items[run.first].lights);
     }
 }
+
+namespace {
+
+void SetLightUniforms(const Uniforms* uniforms, const std::vector<FrameLight>& all, const render::LightSet& set) {
+    const Uniforms& u = *uniforms;
+    glUniform1i(u.lightCount, set.count);
+    if (set.count == 0) return;
+    float pos[render::kMaxDrawLights * 4], tint[render::kMaxDrawLights * 3], spot[render::kMaxDrawLights * 4],
+        cone[render::kMaxDrawLights * 2];
+    for (int i = 0; i < set.count; ++i) {
+        const FrameLight& l = all[set.index[i]];
+        std::copy_n(&Vec4(l.position, 1.0f / l.range)[0], 4, pos + i * 4);
+        std::copy_n(&l.tint[0], 3, tint + i * 3);
+        std::copy_n(&Vec4(l.direction, 0)[0], 4, spot + i * 4);
+        cone[i * 2] = l.cosOuter;
+        cone[i * 2 + 1] = l.cosInner;
+    }
+    glUniform4fv(u.lightPos, set.count, pos);
+    glUniform3fv(u.lightTint, set.count, tint);
+    glUniform4fv(u.lightSpot, set.count, spot);
+    glUniform2fv(u.lightCone, set.count, cone);
+}
+
+}  // namespace
 
 void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye) {
     const Uniforms& u = *static_cast<const Uniforms*>(uniforms);
@@ -561,8 +622,45 @@ void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, 
     SetColor3(u.fogColor, rs.fogColor);
 }
 
+void RenderModule::GatherLights(World* world, const Vec3& eye, float reach) {
+    std::vector<FrameLight>& out = gpu_->lights;
+    out.clear();
+    for (Light* l : render::Lights().items) {
+        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        if (!l->gameObject || l->gameObject->world != world || !l->IsActiveAndEnabled()) continue;
+        FrameLight f;
+        f.position = l->transform->Position();
+        f.range = l->range;
+        f.distance = std::max(0.0f, glm::length(f.position - eye) - f.range);
+        if (f.distance > reach) continue;
+        f.tint = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        f.direction = glm::normalize(l->Direction());
+        if (l->type == LightType::Spot) {
+            const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+            f.cosOuter = std::cos(half);
+            f.cosInner = std::cos(half * 0.8f);
+        } else {
+            f.cosOuter = -2;  // every direction is inside
+            f.cosInner = -1;
+        }
+        out.push_back(f);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FrameLight& a, const FrameLight& b) { return a.distance < b.distance; });
+    // The index is 16 bits; far more lights than this cannot be told apart on screen anyway.
+    if (out.size() > 4096) out.resize(4096);
+}
+
+void RenderModule::SelectLights(const Vec3& boundsMin, const Vec3& boundsMax, render::LightSet& out) const {
+    out.count = 0;
+    const std::vector<FrameLight>& lights = gpu_->lights;
+    for (size_t i = 0; i < lights.size() && out.count < render::kMaxDrawLights; ++i)
+        if (render::DistanceToBox(lights[i].position, boundsMin, boundsMax) < lights[i].range)
+            out.index[out.count++] = static_cast<uint16_t>(i);
+}
+
 void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges,
-                        size_t rangeCount) {
+                        size_t rangeCount, const render::LightSet& lights) {
     Gpu& g = *gpu_;
     const GpuMesh& gm = Upload(g.meshes, mesh.get(), mesh);
     const bool textured = material.mainTexture && material.mainTexture->Width() > 0;
@@ -585,6 +683,11 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
     if (!u.known || u.lastUnlit != material.unlit) {
         glUniform1f(u.unlit, material.unlit ? 1.0f : 0.0f);
         u.lastUnlit = material.unlit;
+    }
+    // Unlit surfaces ignore the lights: whatever set is in force serves them.
+    if (!material.unlit && (!u.known || !(u.lastLights == lights))) {
+        SetLightUniforms(&u, g.lights, lights);
+        u.lastLights = lights;
     }
     u.known = true;
     // GlName() uploads when needed and leaves the texture bound.

@@ -35,7 +35,9 @@ void main() {
 }
 
 // Ambient light blends the three colours by the normal's height; one directional light adds a
-// diffuse term; linear fog by distance from the eye. Picture rows are stored top first, so v is
+// diffuse term, and up to kMaxDrawLights point or spot lights add theirs (each fading to nothing
+// at its range, a spot's edge softened over the outer fifth of its cone); linear fog by distance
+// from the eye. Picture rows are stored top first, so v is
 // flipped when sampling. The vertex colour multiplies the material's; it is flat (one value per
 // triangle, the last corner's), which is what the static batches give and is cheaper to shade.
 const char* SceneFragmentShaderBody() {
@@ -57,6 +59,13 @@ uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
+// Point and spot lights: position and 1 / range; colour times intensity; a spot's direction and
+// the cosines of its cone's half angle and of the inner four fifths of it (a point light: -2, -1).
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];
+uniform vec3 uLightTint[MAX_LIGHTS];
+uniform vec4 uLightSpot[MAX_LIGHTS];
+uniform vec2 uLightCone[MAX_LIGHTS];
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -66,7 +75,17 @@ void main() {
 #endif
     vec3 n = normalize(vNormal);
     vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
-    vec3 lit = albedo.rgb * (ambient + uLightColor * max(dot(n, -uLightDir), 0.0));
+    vec3 light = ambient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 toLight = uLightPos[i].xyz - vWorld;
+        float d = length(toLight);
+        vec3 l = toLight / max(d, 0.0001);
+        float x = clamp(d * uLightPos[i].w, 0.0, 1.0);
+        float fade = (1.0 - x * x) * (1.0 - x * x);
+        float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightSpot[i].xyz));
+        light += uLightTint[i] * (max(dot(n, l), 0.0) * fade * cone);
+    }
+    vec3 lit = albedo.rgb * light;
     vec3 color = mix(lit, albedo.rgb, uUnlit);
     if (uFog.z > 0.5) {
         float d = distance(vWorld, uCameraPos);
@@ -80,6 +99,7 @@ void main() {
 
 std::string ShaderHeader(bool es, bool textured) {
     std::string h = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    h += "#define MAX_LIGHTS " + std::to_string(kMaxDrawLights) + "\n";
     if (textured) h += "#define TEXTURED 1\n";
     return h;
 }

@@ -5,6 +5,9 @@
 
 namespace kal::render {
 
+// Point and spot lights that light one draw at most.
+constexpr int kMaxDrawLights = 4;
+
 // The shader body without its version line.
 const char* SceneVertexShaderBody();
 const char* SceneFragmentShaderBody();

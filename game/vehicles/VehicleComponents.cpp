@@ -11,6 +11,7 @@
 #include "game/vehicles/MotorbikeFPSCam.h"
 #include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
+#include "game/vehicles/VehicleLights.h"
 #include "game/vehicles/VehicleSounds.h"
 
 namespace kal {
@@ -27,6 +28,7 @@ void RegisterVehicleComponents() {
     RegisterComponent<CarTPSCam>();
     RegisterComponent<Footsteps>();
     RegisterComponent<VehicleSounds>();
+    RegisterComponent<VehicleLights>();
 }
 
 }  // namespace kal

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "game/input/InputManager.h"
 #include "game/vehicles/VehicleFPSCam.h"
+#include "game/vehicles/VehicleLights.h"
 #include "game/vehicles/VehicleTPSCam.h"
 
 namespace kal {
@@ -52,6 +53,8 @@ void WheeledVehicle::Awake() {
     FindSharedParts(missing);
     WakeModel(missing);
     control = true;
+    // Headlight and tail light: the templates carry the lamps' surfaces, the lights come here.
+    if (!GetComponent<VehicleLights>()) AddComponent<VehicleLights>();
 }
 
 GameObject* WheeledVehicle::Child(const std::string& path, bool& missing) const {
