@@ -18,10 +18,10 @@ class VehicleLights : public Component {
     KAL_COMPONENT(VehicleLights)
 public:
     Color headlightColor{1, 0.93f, 0.78f, 1};
-    float headlightIntensity = 2.2f;
+    float headlightIntensity = 4.5f;
     float headlightRange = 24;
     float headlightAngle = 60;  // the cone's full width, degrees
-    float headlightDip = 9;     // degrees below the vehicle's forward direction
+    float headlightDip = 6;     // degrees below the vehicle's forward direction
     Color tailLightColor{1, 0.08f, 0.04f, 1};
     float tailLightIntensity = 1.2f;
     float tailLightRange = 3.5f;
