@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <unordered_map>
 
@@ -93,13 +94,18 @@ struct RenderModule::Gpu {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool es = false;
-    // Untextured and textured surfaces: sampling costs much on software GL, so plain colours
-    // skip it.
-    Uniforms programs[2]{};
+    // Untextured and textured surfaces (sampling costs much on software GL, so plain colours skip
+    // it), each without and with point and spot lights (the lights' loop slows every pixel of a
+    // program on software GL, even when no light is set): index textured + 2 x lit.
+    Uniforms programs[4]{};
     int inUse = -1;
     GLuint white = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    // The multisampled image the 3D view is drawn into when edges are smoothed, resolved into the
+    // scene image above; samples 0 when off.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msW = 0, msH = 0, msSamples = 0, samples = 0;
     GLuint frameFbo = 0, frameColor = 0;
     int frameW = 0, frameH = 0;
     bool hasFrame = false;
@@ -143,6 +149,9 @@ RenderModule::~RenderModule() {
             glDeleteFramebuffers(1, &gpu_->sceneFbo);
             glDeleteTextures(1, &gpu_->sceneColor);
             glDeleteRenderbuffers(1, &gpu_->sceneDepth);
+            glDeleteFramebuffers(1, &gpu_->msFbo);
+            glDeleteRenderbuffers(1, &gpu_->msColor);
+            glDeleteRenderbuffers(1, &gpu_->msDepth);
             glDeleteFramebuffers(1, &gpu_->frameFbo);
             glDeleteTextures(1, &gpu_->frameColor);
             render::SetGlContext(false);
@@ -201,9 +210,9 @@ bool RenderModule::Open(std::string& error) {
     SDL_GL_MakeCurrent(gpu_->window, gpu_->context);
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     render::SetGlContext(true);
-    for (int textured = 0; textured < 2; ++textured) {
-        Uniforms& u = gpu_->programs[textured];
-        u.program = render::BuildProgram(gpu_->es, textured != 0, error);
+    for (int variant = 0; variant < 4; ++variant) {
+        Uniforms& u = gpu_->programs[variant];
+        u.program = render::BuildProgram(gpu_->es, variant % 2 != 0, variant >= 2, error);
         if (!u.program) return false;
         const GLuint p = u.program;
         u.viewProj = glGetUniformLocation(p, "uViewProj");
@@ -226,6 +235,10 @@ bool RenderModule::Open(std::string& error) {
         u.lightSpot = glGetUniformLocation(p, "uLightSpot");
         u.lightCone = glGetUniformLocation(p, "uLightCone");
     }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    gpu_->samples = std::min(std::max(options_.multisample, 0), static_cast<int>(maxSamples));
+    if (const char* forced = std::getenv("KAL_MSAA")) gpu_->samples = std::min(std::atoi(forced), int(maxSamples));
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu_->white);
     glBindTexture(GL_TEXTURE_2D, gpu_->white);
@@ -359,6 +372,12 @@ void RenderModule::Render() {
     stats_ = {};
     World* world = World::Current();
     DrawScene(world);
+    if (g.samples > 1) {
+        // Resolves the samples into the scene image (same size: a plain resolve).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
+        glBlitFramebuffer(0, 0, g.msW, g.msH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     ComposeFrame();
     if (++g.frames % 300 == 0) CollectMeshes(g.meshes);
 }
@@ -385,6 +404,24 @@ void EnsureTarget(GLuint& fbo, GLuint& color, GLuint* depth, int& haveW, int& ha
     haveH = h;
 }
 
+void EnsureMultisampled(GLuint& fbo, GLuint& color, GLuint& depth, int& haveW, int& haveH, int& haveSamples, int w,
+                        int h, int samples) {
+    if (fbo && haveW == w && haveH == h && haveSamples == samples) return;
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!color) glGenRenderbuffers(1, &color);
+    if (!depth) glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    haveW = w;
+    haveH = h;
+    haveSamples = samples;
+}
+
 }  // namespace
 
 // How far scenery can show: the far plane, and nearer where the fog covers everything beyond
@@ -402,7 +439,12 @@ void RenderModule::DrawScene(World* world) {
     Gpu& g = *gpu_;
     const int w = std::max(1, Screen::RenderWidth()), h = std::max(1, Screen::RenderHeight());
     EnsureTarget(g.sceneFbo, g.sceneColor, &g.sceneDepth, g.sceneW, g.sceneH, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    if (g.samples > 1) {
+        EnsureMultisampled(g.msFbo, g.msColor, g.msDepth, g.msW, g.msH, g.msSamples, w, h, g.samples);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    }
     glViewport(0, 0, w, h);
     Camera* camera = world ? Camera::Rendering() : nullptr;
     const Color bg = camera ? camera->backgroundColor : Color::Black();
@@ -664,10 +706,11 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
     Gpu& g = *gpu_;
     const GpuMesh& gm = Upload(g.meshes, mesh.get(), mesh);
     const bool textured = material.mainTexture && material.mainTexture->Width() > 0;
-    Uniforms& u = g.programs[textured ? 1 : 0];
-    if (g.inUse != (textured ? 1 : 0)) {
+    const int variant = (textured ? 1 : 0) + (lights.count > 0 && !material.unlit ? 2 : 0);
+    Uniforms& u = g.programs[variant];
+    if (g.inUse != variant) {
         glUseProgram(u.program);
-        g.inUse = textured ? 1 : 0;
+        g.inUse = variant;
     }
     if (!u.known || u.lastModel != model) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -685,7 +728,7 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
         u.lastUnlit = material.unlit;
     }
     // Unlit surfaces ignore the lights: whatever set is in force serves them.
-    if (!material.unlit && (!u.known || !(u.lastLights == lights))) {
+    if (variant >= 2 && (!u.known || !(u.lastLights == lights))) {
         SetLightUniforms(&u, g.lights, lights);
         u.lastLights = lights;
     }

@@ -42,6 +42,8 @@ struct RenderOptions {
     bool vsync = true;
     // Asks for a GL ES 3.0 context first (as on phones) instead of desktop GL 3.3.
     bool preferGles = false;
+    // Samples per pixel of the 3D view (smooth edges at its low resolution); 0 or 1 for none.
+    int multisample = 0;
 };
 
 struct RenderStats {

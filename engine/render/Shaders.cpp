@@ -61,11 +61,13 @@ uniform vec3 uFog;
 uniform vec3 uFogColor;
 // Point and spot lights: position and 1 / range; colour times intensity; a spot's direction and
 // the cosines of its cone's half angle and of the inner four fifths of it (a point light: -2, -1).
+#ifdef LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPos[MAX_LIGHTS];
 uniform vec3 uLightTint[MAX_LIGHTS];
 uniform vec4 uLightSpot[MAX_LIGHTS];
 uniform vec2 uLightCone[MAX_LIGHTS];
+#endif
 out vec4 fragColor;
 void main() {
 #ifdef TEXTURED
@@ -76,6 +78,7 @@ void main() {
     vec3 n = normalize(vNormal);
     vec3 ambient = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
     vec3 light = ambient + uLightColor * max(dot(n, -uLightDir), 0.0);
+#ifdef LIGHTS
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPos[i].xyz - vWorld;
         float d = length(toLight);
@@ -85,6 +88,7 @@ void main() {
         float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightSpot[i].xyz));
         light += uLightTint[i] * (max(dot(n, l), 0.0) * fade * cone);
     }
+#endif
     vec3 lit = albedo.rgb * light;
     vec3 color = mix(lit, albedo.rgb, uUnlit);
     if (uFog.z > 0.5) {
@@ -97,10 +101,11 @@ void main() {
 )";
 }
 
-std::string ShaderHeader(bool es, bool textured) {
+std::string ShaderHeader(bool es, bool textured, bool lights) {
     std::string h = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     h += "#define MAX_LIGHTS " + std::to_string(kMaxDrawLights) + "\n";
     if (textured) h += "#define TEXTURED 1\n";
+    if (lights) h += "#define LIGHTS 1\n";
     return h;
 }
 
@@ -153,8 +158,8 @@ unsigned int LinkProgram(const std::string& vertexSource, const std::string& fra
     return p;
 }
 
-unsigned int BuildProgram(bool es, bool textured, std::string& error) {
-    const std::string header = ShaderHeader(es, textured);
+unsigned int BuildProgram(bool es, bool textured, bool lights, std::string& error) {
+    const std::string header = ShaderHeader(es, textured, lights);
     return LinkProgram(header + SceneVertexShaderBody(), header + SceneFragmentShaderBody(), error);
 }
 
