@@ -106,6 +106,10 @@ struct RenderModule::Gpu {
     // scene image above; samples 0 when off.
     GLuint msFbo = 0, msColor = 0, msDepth = 0;
     int msW = 0, msH = 0, msSamples = 0, samples = 0;
+    // The edge filter and the image it writes (the view's size), when edges are smoothed by it.
+    GLuint edgeProgram = 0, edgeVao = 0, edgeFbo = 0, edgeColor = 0;
+    GLint edgeTexel = -1;
+    int edgeW = 0, edgeH = 0;
     GLuint frameFbo = 0, frameColor = 0;
     int frameW = 0, frameH = 0;
     bool hasFrame = false;
@@ -152,6 +156,10 @@ RenderModule::~RenderModule() {
             glDeleteFramebuffers(1, &gpu_->msFbo);
             glDeleteRenderbuffers(1, &gpu_->msColor);
             glDeleteRenderbuffers(1, &gpu_->msDepth);
+            glDeleteProgram(gpu_->edgeProgram);
+            glDeleteVertexArrays(1, &gpu_->edgeVao);
+            glDeleteFramebuffers(1, &gpu_->edgeFbo);
+            glDeleteTextures(1, &gpu_->edgeColor);
             glDeleteFramebuffers(1, &gpu_->frameFbo);
             glDeleteTextures(1, &gpu_->frameColor);
             render::SetGlContext(false);
@@ -239,6 +247,16 @@ bool RenderModule::Open(std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gpu_->samples = std::min(std::max(options_.multisample, 0), static_cast<int>(maxSamples));
     if (const char* forced = std::getenv("KAL_MSAA")) gpu_->samples = std::min(std::atoi(forced), int(maxSamples));
+    bool edgeFilter = options_.edgeFilter;
+    if (const char* forced = std::getenv("KAL_EDGE_FILTER")) edgeFilter = std::atoi(forced) != 0;
+    if (edgeFilter) {
+        gpu_->edgeProgram = render::BuildEdgeFilter(gpu_->es, error);
+        if (!gpu_->edgeProgram) return false;
+        glUseProgram(gpu_->edgeProgram);
+        glUniform1i(glGetUniformLocation(gpu_->edgeProgram, "uScene"), 0);
+        gpu_->edgeTexel = glGetUniformLocation(gpu_->edgeProgram, "uTexel");
+        glGenVertexArrays(1, &gpu_->edgeVao);
+    }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu_->white);
     glBindTexture(GL_TEXTURE_2D, gpu_->white);
@@ -378,6 +396,7 @@ void RenderModule::Render() {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
         glBlitFramebuffer(0, 0, g.msW, g.msH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (g.edgeProgram) FilterEdges();
     ComposeFrame();
     if (++g.frames % 300 == 0) CollectMeshes(g.meshes);
 }
@@ -756,10 +775,29 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
 
 // ---- scaling, overlays and showing --------------------------------------------------------------
 
+void RenderModule::FilterEdges() {
+    Gpu& g = *gpu_;
+    EnsureTarget(g.edgeFbo, g.edgeColor, nullptr, g.edgeW, g.edgeH, g.sceneW, g.sceneH);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.edgeFbo);
+    glViewport(0, 0, g.sceneW, g.sceneH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(g.edgeProgram);
+    g.inUse = -1;
+    glUniform2f(g.edgeTexel, 1.0f / g.sceneW, 1.0f / g.sceneH);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+    g.boundTexture = g.sceneColor;
+    glBindVertexArray(g.edgeVao);
+    g.boundVao = g.edgeVao;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void RenderModule::ComposeFrame() {
     Gpu& g = *gpu_;
     EnsureTarget(g.frameFbo, g.frameColor, nullptr, g.frameW, g.frameH, windowW_, windowH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.edgeProgram ? g.edgeFbo : g.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
     glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);

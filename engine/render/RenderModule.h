@@ -44,6 +44,9 @@ struct RenderOptions {
     bool preferGles = false;
     // Samples per pixel of the 3D view (smooth edges at its low resolution); 0 or 1 for none.
     int multisample = 0;
+    // Smooths the 3D view's edges with a filter over the finished picture (cheaper than
+    // multisampling on software GL).
+    bool edgeFilter = true;
 };
 
 struct RenderStats {
@@ -107,6 +110,7 @@ private:
     void Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges, size_t rangeCount,
               const render::LightSet& lights);
     void DrawTransparent();
+    void FilterEdges();
     void ComposeFrame();
     RenderOptions options_;
     std::unique_ptr<Gpu> gpu_;

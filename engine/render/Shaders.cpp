@@ -101,6 +101,58 @@ void main() {
 )";
 }
 
+// The edge filter over the finished 3D view (fast approximate anti-aliasing): where the luma of
+// a pixel's corners differs enough, it blends along the edge's direction; flat areas keep their
+// pixel as it is. One triangle covers the view (corners from gl_VertexID, no vertex buffer).
+const char* EdgeFilterVertexShaderBody() {
+    return R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+}
+
+// Green stands for luma (the eye's most sensitive channel; saves the weighting per tap), and the
+// blend along the edge takes two taps: on software GL every tap costs much.
+const char* EdgeFilterFragmentShaderBody() {
+    return R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uScene, 0) - 1;
+    vec3 m = texelFetch(uScene, at, 0).rgb;
+    float nw = texelFetch(uScene, min(at + ivec2(-1, 1), last) * ivec2(at.x > 0, 1), 0).g;
+    float ne = texelFetch(uScene, min(at + ivec2(1, 1), last), 0).g;
+    float sw = texelFetch(uScene, max(at + ivec2(-1, -1), ivec2(0)), 0).g;
+    float se = texelFetch(uScene, max(min(at + ivec2(1, -1), last), ivec2(0)), 0).g;
+    float lo = min(m.g, min(min(nw, ne), min(sw, se)));
+    float hi = max(m.g, max(max(nw, ne), max(sw, se)));
+    if (hi - lo < max(0.05, hi * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uScene, vUv - dir * (1.0 / 6.0)).rgb + texture(uScene, vUv + dir * (1.0 / 6.0)).rgb);
+    fragColor = vec4(a, 1.0);
+}
+)";
+}
+
+unsigned int BuildEdgeFilter(bool es, std::string& error) {
+    const std::string header =
+        es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+    return LinkProgram(header + EdgeFilterVertexShaderBody(), header + EdgeFilterFragmentShaderBody(), error);
+}
+
 std::string ShaderHeader(bool es, bool textured, bool lights) {
     std::string h = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     h += "#define MAX_LIGHTS " + std::to_string(kMaxDrawLights) + "\n";

@@ -16,6 +16,9 @@ const char* SceneFragmentShaderBody();
 std::string ShaderHeader(bool es, bool textured, bool lights = false);
 // Compiles and links the scene program; 0 with a reason in `error`.
 unsigned int BuildProgram(bool es, bool textured, bool lights, std::string& error);
+// The edge filter over the finished 3D view: uniforms uScene (the view's picture, unit 0) and
+// uTexel (1 / its size); drawn as one triangle of three vertices with any vertex array bound.
+unsigned int BuildEdgeFilter(bool es, std::string& error);
 // Compiles and links a program from two complete sources (version line included); 0 with the
 // compiler's or linker's reason in `error`. Needs a current GL context.
 unsigned int LinkProgram(const std::string& vertexSource, const std::string& fragmentSource, std::string& error);

@@ -115,7 +115,7 @@ TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
             if (v.seesSky) {
                 EXPECT_GT(SkyShare(frame, 0, c.sky), 0.1f);
             }
-            EXPECT_EQ(SkyShare(frame, frame.height - 1, c.sky), 0.0f);
+            EXPECT_LT(SkyShare(frame, frame.height - 1, c.sky), 0.02f);  // a smoothed edge may match
         }
     }
 }
