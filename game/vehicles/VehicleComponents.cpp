@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleComponents.h"
 
 #include "engine/core/Reflection.h"
+#include "game/vehicles/BlobShadow.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/CarFPSCam.h"
 #include "game/vehicles/CarTPSCam.h"
@@ -29,6 +30,7 @@ void RegisterVehicleComponents() {
     RegisterComponent<Footsteps>();
     RegisterComponent<VehicleSounds>();
     RegisterComponent<VehicleLights>();
+    RegisterComponent<BlobShadow>();
 }
 
 }  // namespace kal

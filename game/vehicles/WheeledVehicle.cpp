@@ -13,6 +13,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputManager.h"
+#include "game/vehicles/BlobShadow.h"
 #include "game/vehicles/VehicleFPSCam.h"
 #include "game/vehicles/VehicleLights.h"
 #include "game/vehicles/VehicleTPSCam.h"
@@ -55,6 +56,7 @@ void WheeledVehicle::Awake() {
     control = true;
     // Headlight and tail light: the templates carry the lamps' surfaces, the lights come here.
     if (!GetComponent<VehicleLights>()) AddComponent<VehicleLights>();
+    if (!GetComponent<BlobShadow>()) AddComponent<BlobShadow>();
 }
 
 GameObject* WheeledVehicle::Child(const std::string& path, bool& missing) const {
