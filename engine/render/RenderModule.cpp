@@ -1,4 +1,4 @@
-// Sections: window and context · shaders · GPU meshes · the 3D view · scaling, overlays and
+// Sections: window and context · GPU meshes · the 3D view · scaling, overlays and
 //           showing · reading the frame
 #include "engine/render/RenderModule.h"
 
