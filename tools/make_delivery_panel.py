@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the delivery templates under assets/templates/delivery/.
 
-    python3 tools/make_delivery_panel.py
+    python3 tools/make_delivery_panel.py            # writes the files
+    python3 tools/make_delivery_panel.py --check    # fails if the committed files are out of date
 
 DeliveryPanel      the panel below "SystemManager" while a delivery vehicle is ridden, with its
                    three views: the address card "DeliveryAdress" (top left, over the game), the
@@ -17,6 +18,7 @@ plain JSON and may be edited by hand; run this again to start over from the gene
 """
 import json
 import os
+import sys
 
 TEXT = [0.24, 0.17, 0.08, 1]
 TITLE = [0.3, 0.22, 0.1, 1]
@@ -26,6 +28,7 @@ WHITE = [1, 1, 1, 1]
 ACCENT = [0.86, 0.3, 0.08, 1]   # the delivery red-orange of the bikes' boxes and the marker
 PILL = [0.12, 0.09, 0.06, 0.86]
 STRIPE = [0.86, 0.3, 0.08, 0.85]
+INSET = [0.35, 0.26, 0.12, 0.4]  # the shadow along a bar's track
 
 
 def rect(amin, amax, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
@@ -63,16 +66,21 @@ def node(name, components, children=None, active=True):
     return n
 
 
-def slider(name, r, border=True):
+def slider(name, r, border=True, line=2):
+    """A bar whose fill and background keep the theme's colours (set by the code) and still read
+    apart: a rim round it, a shadow under the track's top edge, and a dark edge where the fill ends.
+    `line` is the width of the rim and of the edge, in reference units."""
     children = []
     if border:
-        children.append(node("Border", [rect((0, 0), (1, 1), size=(2, 2)), image(BORDER)]))
-    children.append(node("Background", [stretch(), image()]))
+        children.append(node("Border", [rect((0, 0), (1, 1), size=(2 * line, 2 * line)), image(BORDER)]))
+    children.append(node("Background", [stretch(), image()], [
+        node("Inset", [rect((0, 1), (1, 1), (0.5, 1), size=(0, line)), image(INSET)])]))
     # The fill takes the theme's darker tone, close to the card's own: a stripe along its middle
     # makes the progress read at a glance.
     children.append(node("Fill Area", [stretch()], [
         node("Fill", [rect((0, 0), (0, 1)), image()], [
-            node("Stripe", [rect((0, 0.3), (1, 0.7)), image(STRIPE)])])]))
+            node("Stripe", [rect((0, 0.3), (1, 0.7)), image(STRIPE)]),
+            node("Edge", [rect((1, 0), (1, 1), (1, 0.5), size=(line, 0)), image(BORDER)])])]))
     return node(name, [r, {"type": "Slider", "interactable": False, "value": 1}], children)
 
 
@@ -103,7 +111,7 @@ def adress_card():
     ])
     top = node("Panel", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 33))], [
         header,
-        slider("Slider", rect((0, 0), (1, 0), (0.5, 0), (0, 1), (-4, 7))),
+        slider("Slider", rect((0, 0), (1, 0), (0.5, 0), (0, 1), (-4, 7)), line=1),
     ])
     guide = node("Guide", [rect((0, 0), (0, 1), (0, 0), (0, 0), (54, -36))], [
         node("Dial", [rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -2), (38, 38)), image(WHITE),
@@ -231,19 +239,31 @@ def marker():
 
 
 def main():
+    check = "--check" in sys.argv[1:]
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates", "delivery")
-    os.makedirs(out, exist_ok=True)
     files = {
         "DeliveryPanel": panel(),
         "DeliveryItem": row("DeliveryItem", 30, 11, 13, False),
         "DeliveryItemTotal": row("DeliveryItemTotal", 32, 14, 16, True),
         "DeliveryMarker": marker(),
     }
+    stale = []
     for name, tree in files.items():
-        with open(os.path.join(out, name + ".json"), "w", encoding="utf-8") as f:
-            json.dump(tree, f, indent=1, ensure_ascii=False)
-            f.write("\n")
+        path = os.path.join(out, name + ".json")
+        data = json.dumps(tree, indent=1, ensure_ascii=False) + "\n"
+        have = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if have == data:
+            continue
+        stale.append(name + ".json")
+        if not check:
+            os.makedirs(out, exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(data)
+    if check and stale:
+        print("out of date (run tools/make_delivery_panel.py): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -48,6 +48,8 @@ def pictures():
 INK = [0.24, 0.17, 0.08, 1]
 TITLE_INK = [0.3, 0.22, 0.1, 1]
 RIM = [0.52, 0.41, 0.22, 1]
+INSET = [0.35, 0.26, 0.12, 0.4]  # the shadow along a bar's track
+BEVEL = [1, 1, 1, 0.45]  # the light along the top of a bar's fill, as on the buttons
 WHITE = [1, 1, 1, 1]
 
 
@@ -188,9 +190,12 @@ def transaction_page():
     slider = node("Slider", rect((0.5, 0.5), (0.5, 0.5), (0.5, 0.5), (0, -20), (190, 18)),
                   {"type": "Slider", "interactable": False, "value": 0},
                   children=[node("Border", stretch(-2), image(RIM)),
-                            node("Background", stretch(), image()),
+                            node("Background", stretch(), image(), children=[
+                                node("Inset", rect((0, 1), (1, 1), (0.5, 1), size=(0, 2)), image(INSET))]),
                             node("Fill Area", stretch(), children=[
-                                node("Fill", rect((0, 0), (0, 1), size=(0, 0)), image())])])
+                                node("Fill", rect((0, 0), (0, 1), size=(0, 0)), image(), children=[
+                                    node("Bevel", rect((0, 1), (1, 1), (0.5, 1), size=(0, 2)), image(BEVEL)),
+                                    node("Edge", rect((1, 0), (1, 1), (1, 0.5), size=(2, 0)), image(RIM))])])])
     return side_panel("Transaction", [{"type": "ShopVehicleTransactionPanel"}], [
         node("Title", rect((0, 1), (1, 1), (0.5, 1), (0, -8), (-16, 24)),
              text("Pagamento", 18, bold=True, color=TITLE_INK)),

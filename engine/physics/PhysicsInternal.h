@@ -206,6 +206,9 @@ struct PhysicsWorldImpl {
     void LeaveGroup(ColliderState& cs);
     void PlaceInGroup(ColliderState& cs);
     void MarkDirty(StaticGroup& group);
+    // Wakes the sleeping bodies that touch a solid static collider's bounds: Bullet leaves a body
+    // at rest where it is when what it rests on goes or moves.
+    void WakeBodiesAround(const ColliderState& cs);
     void SettleGroups();
     BodyState* FindBodyFor(const Collider* c) const;
     BodyState* FindBodyFor(const WheelCollider* w) const;
@@ -237,12 +240,19 @@ struct PhysicsWorldImpl {
 // enabled and active.
 bool ColliderUsable(const Collider* c);
 bool IsSolidCollisionObject(const btCollisionObject* obj);
-// The exact hit of the segment from..to on a static collider's own box (Bullet's convex ray
-// test loses precision with the size of the box: a few centimetres on a street-sized slab, and
-// rays that miss it). False when `obj` is not a box collider of its own; else `hit` tells whether
-// the segment enters the box (a segment starting inside does not), at `fraction` of its length
-// with the face's outward `normal`.
-bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
-                   btVector3& normal);
+// Exact ray hits on boxes that do not move (Bullet's convex ray test loses precision with the
+// size of the box: a few centimetres on a street-sized slab, and rays that miss it). A segment
+// starting inside a box does not hit it.
+struct BoxRayHits {
+    // The segment enters collider `c`'s box at `fraction` of its length through a face of outward
+    // `normal`; `obj` is the Bullet object the box belongs to.
+    virtual void Hit(const btCollisionObject* obj, Collider* c, float fraction, const btVector3& normal) = 0;
+
+protected:
+    ~BoxRayHits() = default;
+};
+// False when `obj` is neither a box collider of its own nor a static group (Bullet's ray test
+// then handles it); else every box of it that the segment from..to enters goes to `out`.
+bool RayOntoBoxes(const btCollisionObject* obj, const btVector3& from, const btVector3& to, BoxRayHits& out);
 
 }  // namespace kal

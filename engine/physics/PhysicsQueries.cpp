@@ -27,22 +27,18 @@ Collider* PhysicsWorldImpl::ColliderOf(const btCollisionObject* obj, const btCol
 
 bool IsSolidCollisionObject(const btCollisionObject* obj) { return obj->hasContactResponse(); }
 
-bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const btVector3& to, bool& hit, float& fraction,
-                   btVector3& normal) {
-    hit = false;
-    if (!obj || obj->getUserIndex() != kKindCollider) return false;
-    const btCollisionShape* shape = obj->getCollisionShape();
-    if (!shape || shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
-    // The margin lies inside the box: these are its full half extents.
-    const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-    const btTransform& t = obj->getWorldTransform();
-    const btVector3 a = t.invXform(from), b = t.invXform(to), d = b - a;
+namespace {
+
+// The exact entry of the segment a..b (in the box's frame) into a box of half extents `half`.
+bool SegmentEntersBox(const btVector3& half, const btVector3& a, const btVector3& b, float& fraction, int& axis,
+                      bool& fromBelow) {
+    const btVector3 d = b - a;
     double enter = -1e30, exit = 1e30;
-    int axis = -1;
+    axis = -1;
     for (int i = 0; i < 3; ++i) {
         const double h = half[i], f = a[i], di = d[i];
         if (std::fabs(di) < 1e-12) {
-            if (f < -h || f > h) return true;
+            if (f < -h || f > h) return false;
             continue;
         }
         double t1 = (-h - f) / di, t2 = (h - f) / di;
@@ -50,12 +46,66 @@ bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const bt
         if (t1 > enter) enter = t1, axis = i;
         exit = std::min(exit, t2);
     }
-    if (axis < 0 || enter < 0 || enter > exit || enter > 1) return true;
-    btVector3 n(0, 0, 0);
-    n[axis] = d[axis] > 0 ? -1 : 1;
-    hit = true;
+    if (axis < 0 || enter < 0 || enter > exit || enter > 1) return false;
     fraction = static_cast<float>(enter);
-    normal = t.getBasis() * n;
+    fromBelow = d[axis] > 0;
+    return true;
+}
+
+// Tests one box child (or own box) of pose `t` and reports an entry to `out`.
+void RayOntoBox(const btCollisionObject* obj, const btBoxShape& box, const btTransform& t, const btVector3& from,
+                const btVector3& to, BoxRayHits& out) {
+    // The margin lies inside the box: these are its full half extents.
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    float fraction = 1;
+    int axis = -1;
+    bool fromBelow = false;
+    if (!SegmentEntersBox(half, t.invXform(from), t.invXform(to), fraction, axis, fromBelow)) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = fromBelow ? -1 : 1;
+    out.Hit(obj, static_cast<Collider*>(box.getUserPointer()), fraction, t.getBasis() * n);
+}
+
+// The boxes of a static group whose bounds the segment crosses (the compound's own tree).
+struct GroupLeaves : btDbvt::ICollide {
+    const btCollisionObject* obj;
+    const btCompoundShape* compound;
+    btVector3 from, to;
+    BoxRayHits* out;
+    void Process(const btDbvtNode* leaf) override { Child(leaf->dataAsInt); }
+    void Child(int i) {
+        const btCollisionShape* shape = compound->getChildShape(i);
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return;
+        RayOntoBox(obj, *static_cast<const btBoxShape*>(shape),
+                   obj->getWorldTransform() * compound->getChildTransform(i), from, to, *out);
+    }
+};
+
+}  // namespace
+
+bool RayOntoBoxes(const btCollisionObject* obj, const btVector3& from, const btVector3& to, BoxRayHits& out) {
+    if (!obj) return false;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (!shape) return false;
+    if (obj->getUserIndex() == kKindCollider) {
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        RayOntoBox(obj, *static_cast<const btBoxShape*>(shape), obj->getWorldTransform(), from, to, out);
+        return true;
+    }
+    if (obj->getUserIndex() != kKindStaticGroup) return false;
+    GroupLeaves leaves;
+    leaves.obj = obj;
+    leaves.compound = static_cast<const btCompoundShape*>(shape);
+    leaves.from = from;
+    leaves.to = to;
+    leaves.out = &out;
+    const btDbvt* tree = leaves.compound->getDynamicAabbTree();
+    if (tree && tree->m_root) {
+        const btTransform& t = obj->getWorldTransform();
+        btDbvt::rayTest(tree->m_root, t.invXform(from), t.invXform(to), leaves);
+    } else {
+        for (int i = 0; i < leaves.compound->getNumChildShapes(); ++i) leaves.Child(i);
+    }
     return true;
 }
 
@@ -63,7 +113,7 @@ bool RayOntoOwnBox(const btCollisionObject* obj, const btVector3& from, const bt
 
 namespace {
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+struct ClosestRay : btCollisionWorld::RayResultCallback, BoxRayHits {
     const PhysicsWorldImpl* impl;
     const RaycastOptions* options;
     Collider* collider = nullptr;
@@ -74,17 +124,11 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (!options->hitTriggers && !obj->hasContactResponse() && obj->getUserIndex() == kKindCollider) return false;
-        // Boxes of their own are hit exactly here, and not by Bullet.
-        bool hit = false;
-        float fraction = 1;
-        btVector3 n;
-        if (!RayOntoOwnBox(obj, from, to, hit, fraction, n)) return true;
-        if (hit) const_cast<ClosestRay*>(this)->Take(obj, fraction, n);
-        return false;
+        // Boxes, of their own or in static groups, are hit exactly here, and not by Bullet.
+        return !RayOntoBoxes(obj, from, to, *const_cast<ClosestRay*>(this));
     }
 
-    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
-        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+    void Hit(const btCollisionObject* obj, Collider* c, float fraction, const btVector3& n) override {
         if (!ColliderUsable(c) || c == options->ignoreCollider) return;
         if (!options->hitTriggers && c->isTrigger) return;
         if (options->ignoreBody && c->AttachedRigidbody() == options->ignoreBody) return;

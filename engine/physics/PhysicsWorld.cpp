@@ -1,6 +1,7 @@
 // The physics world: registration of components, shapes, the two-way pose sync and the step.
 //
-// Sections: module and service · registration · shapes and placement · taking in changes made by code · the step
+// Sections: module and service · registration · shapes and placement · static groups ·
+// taking in changes made by code · the step
 #include <algorithm>
 #include <cmath>
 
@@ -143,6 +144,7 @@ void PhysicsWorldImpl::RemoveCollider(Collider* c) {
     ColliderState* cs = c->state;
     if (!cs) return;
     DropPairsOf(c);
+    WakeBodiesAround(*cs);
     if (cs->body) DetachFromBody(*cs);
     LeaveGroup(*cs);
     if (cs->object) dynamics.removeCollisionObject(cs->object.get());
@@ -486,6 +488,7 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
     const uint64_t version = c->transform->WorldVersion();
     const bool fieldsChanged = FieldsChanged(cs);
     if (!fieldsChanged && version == cs.version) return;
+    WakeBodiesAround(cs);  // where it was
     const bool outdated = fieldsChanged || c->transform->LossyScale() != cs.builtScale;
     BodyState* wantBody = FindBodyFor(c);
     const bool wantCompound = wantBody && !c->isTrigger;
@@ -542,6 +545,24 @@ void PhysicsWorldImpl::SyncCollider(ColliderState& cs) {
         PlaceStandalone(cs);
     }
     cs.version = version;
+    WakeBodiesAround(cs);  // where it is now
+}
+
+void PhysicsWorldImpl::WakeBodiesAround(const ColliderState& cs) {
+    if (cs.body || !cs.shape || cs.builtTrigger || cs.kind == ShapeKind::Capsule || bodies.empty()) return;
+    btVector3 lo, hi;
+    if (cs.group) cs.shape->getAabb(cs.group->shape->getChildTransform(cs.groupChild), lo, hi);
+    else if (cs.object) cs.shape->getAabb(cs.object->getWorldTransform(), lo, hi);
+    else return;
+    const btVector3 touch(0.05f, 0.05f, 0.05f);
+    lo -= touch;
+    hi += touch;
+    for (auto& b : bodies) {
+        btRigidBody& body = *b->body;
+        if (body.isActive() || !body.getBroadphaseHandle()) continue;
+        const btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+        if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) body.activate(true);
+    }
 }
 
 // ---- taking in changes made by code -------------------------------------------------------------

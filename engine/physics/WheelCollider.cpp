@@ -100,7 +100,7 @@ Rigidbody* WheelCollider::AttachedRigidbody() const { return state && state->bod
 
 namespace {
 
-struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
+struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback, BoxRayHits {
     const btCollisionObject* ignore;
     const PhysicsWorldImpl* impl;
     Collider* collider = nullptr;
@@ -109,16 +109,10 @@ struct RayIgnoringBody : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (obj == ignore || !obj->hasContactResponse()) return false;
-        // Boxes of their own (the ground, kerbs, the city's blocks) are hit exactly here.
-        bool hit = false;
-        float fraction = 1;
-        btVector3 n;
-        if (!RayOntoOwnBox(obj, m_rayFromWorld, m_rayToWorld, hit, fraction, n)) return true;
-        if (hit) const_cast<RayIgnoringBody*>(this)->Take(obj, fraction, n);
-        return false;
+        // Boxes that do not move (the ground, kerbs, the city's blocks) are hit exactly here.
+        return !RayOntoBoxes(obj, m_rayFromWorld, m_rayToWorld, *const_cast<RayIgnoringBody*>(this));
     }
-    void Take(const btCollisionObject* obj, float fraction, const btVector3& n) {
-        Collider* c = impl->ColliderOf(obj, nullptr, -1);
+    void Hit(const btCollisionObject* obj, Collider* c, float fraction, const btVector3& n) override {
         if (!ColliderUsable(c) || fraction >= m_closestHitFraction) return;
         collider = c;
         m_closestHitFraction = fraction;

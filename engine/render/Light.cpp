@@ -36,7 +36,8 @@ void Light::OnDestroy() { render::Lights().Remove(this); }
 void Light::Describe(TypeBuilder<Light>& t) {
     t.Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
-        .Field("type", &Light::type)
+        // "type" names the component itself in scene data.
+        .Field("lightType", &Light::type)
         .Field("range", &Light::range)
         .Field("spotAngle", &Light::spotAngle);
 }

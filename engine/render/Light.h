@@ -21,9 +21,9 @@ class Light : public Component {
     KAL_COMPONENT(Light)
     Color color{1, 0.95686275f, 0.8392157f, 1};
     float intensity = 1;
-    LightType type = LightType::Directional;
-    float range = 10;      // point and spot lights: the distance at which the light has faded out
-    float spotAngle = 60;  // spot lights: the cone's full width in degrees
+    LightType type = LightType::Directional;  // scene data: "lightType" ("Directional", "Point", "Spot")
+    float range = 10;                         // point and spot lights: the distance at which the light has faded out
+    float spotAngle = 60;                     // spot lights: the cone's full width in degrees
 
     // The light of the scene: the first enabled directional light in the current world, or null.
     static Light* Main();

@@ -1,5 +1,4 @@
-// Sections: window and context · GPU meshes · the 3D view · scaling, overlays and
-//           showing · reading the frame
+// Sections: window and context · GPU meshes · the 3D view · scaling, overlays and showing · reading the frame
 #include "engine/render/RenderModule.h"
 
 #include <SDL.h>

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -11,6 +12,7 @@ namespace kal {
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("shrinkToFit", &Canvas::shrinkToFit)
         .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -25,7 +27,9 @@ float Canvas::ScaleFactor() const {
     // A geometric blend, so a window twice as wide and half as high keeps the scale at 1 for 0.5.
     const float logW = std::log2(window.x / referenceResolution.x);
     const float logH = std::log2(window.y / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * m);
+    const float blended = std::exp2(logW + (logH - logW) * m);
+    if (!shrinkToFit) return blended;
+    return std::min({blended, window.x / referenceResolution.x, window.y / referenceResolution.y});
 }
 
 Vec2 Canvas::Size() const { return ui::WindowSize(gameObject->world) / ScaleFactor(); }

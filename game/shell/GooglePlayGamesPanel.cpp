@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "game/save/Constants.h"
 #include "game/shell/Panels.h"
+#include "game/shell/PrivacyPanel.h"
 
 namespace kal {
 
@@ -33,7 +34,9 @@ void SetVolume(float v) {
 
 void GooglePlayGamesPanel::Describe(TypeBuilder<GooglePlayGamesPanel>& t) {
     t.Field("menuPanel", &GooglePlayGamesPanel::menuPanel)
+        .Field("privacyPanel", &GooglePlayGamesPanel::privacyPanel)
         .Method("Menu", &GooglePlayGamesPanel::Menu)
+        .Method("Privacy", &GooglePlayGamesPanel::Privacy)
         .Method("ToggleSound", &GooglePlayGamesPanel::ToggleSound)
         .Method("VolumeDown", &GooglePlayGamesPanel::VolumeDown)
         .Method("VolumeUp", &GooglePlayGamesPanel::VolumeUp);
@@ -49,6 +52,7 @@ void GooglePlayGamesPanel::Awake() {
     panels::Colour(*transform, "Panel", Constants::C1());
     panels::Colour(*transform, "Panel/Panel", Constants::C2());
     panels::Colour(*transform, "Panel/Back", Constants::C2());
+    panels::Colour(*transform, "Panel/Policy", Constants::C2());
     panels::SetText(*transform, "Panel/Panel/Version/Value", KAL_GAME_VERSION);
     panels::SetText(*transform, "Panel/Panel/Data/Value", DataDir::Get());
     if (Transform* s = transform->Find(kVolumeSlider))
@@ -81,6 +85,14 @@ void GooglePlayGamesPanel::Refresh() {
 
 void GooglePlayGamesPanel::Menu() {
     panels::CreateUnlessExists("MenuPanel", panels::Resolve(menuPanel, "MenuPanel"), transform->Root());
+    Destroy(gameObject);
+}
+
+void GooglePlayGamesPanel::Privacy() {
+    GameObject* panel =
+        panels::CreateUnlessExists("PrivacyPanel", panels::Resolve(privacyPanel, "PrivacyPanel"), transform->Root());
+    if (!panel) return;  // no privacy template: stay here rather than leave an empty screen
+    if (auto* privacy = panel->GetComponent<PrivacyPanel>()) privacy->Review();
     Destroy(gameObject);
 }
 

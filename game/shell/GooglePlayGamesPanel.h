@@ -1,6 +1,6 @@
 // The settings panel: the game's version, where its data lives, and the sound (on or off and
-// the master volume, kept in the preferences store). Back returns to the main menu; the save
-// data is never touched here.
+// the master volume, kept in the preferences store); the privacy policy can be read again from
+// here. Back returns to the main menu; the save data is never touched here.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace kal {
 
 class GooglePlayGamesPanel : public Component {
     KAL_COMPONENT(GooglePlayGamesPanel)
-    TemplateRef menuPanel;
+    TemplateRef menuPanel, privacyPanel;
 
     // Preference keys and defaults.
     static constexpr const char* kSoundKey = "soundOn";        // 1 on, 0 off
@@ -22,6 +22,8 @@ class GooglePlayGamesPanel : public Component {
     void LateUpdate() override;
 
     void Menu();
+    // The privacy panel's full text in place of this panel, to be read again; it comes back here.
+    void Privacy();
     void ToggleSound();
     void VolumeDown();
     void VolumeUp();

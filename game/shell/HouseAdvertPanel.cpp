@@ -1,5 +1,7 @@
 #include "game/shell/HouseAdvertPanel.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/Assets.h"
@@ -19,6 +21,7 @@ void HouseAdvertPanel::Describe(TypeBuilder<HouseAdvertPanel>& t) {
     t.Field("duration", &HouseAdvertPanel::duration)
         .Field("elapsed", &HouseAdvertPanel::elapsed)
         .Field("countdown", &HouseAdvertPanel::countdown)
+        .Field("progress", &HouseAdvertPanel::progress)
         .Field("caption", &HouseAdvertPanel::caption)
         .Field("vehicle", &HouseAdvertPanel::vehicle)
         .Field("laneMarks", &HouseAdvertPanel::laneMarks)
@@ -89,6 +92,7 @@ void HouseAdvertPanel::End(AdvertResult result, bool destroy) {
 void HouseAdvertPanel::Animate() {
     const int left = static_cast<int>(std::ceil(std::max(0.0f, duration - elapsed)));
     if (Text* t = countdown.Get()) t->text = "Recompensa em " + std::to_string(left) + " s";
+    if (Slider* bar = progress.Get()) bar->value = duration > 0 ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
     if (Text* t = caption.Get(); t && !captions.empty()) {
         const float slide = duration / static_cast<float>(captions.size());
         const size_t i = std::min(captions.size() - 1, static_cast<size_t>(elapsed / slide));

@@ -17,7 +17,10 @@ namespace kal {
 void PrivacyPanel::Describe(TypeBuilder<PrivacyPanel>& t) {
     t.Field("menuPanel", &PrivacyPanel::menuPanel)
         .Field("loadPanel", &PrivacyPanel::loadPanel)
+        .Field("settingsPanel", &PrivacyPanel::settingsPanel)
+        .Field("review", &PrivacyPanel::review)
         .Method("Privacy", &PrivacyPanel::Privacy)
+        .Method("Review", &PrivacyPanel::Review)
         .Method("Menu", &PrivacyPanel::Menu)
         .Method("Agree", &PrivacyPanel::Agree);
 }
@@ -30,6 +33,12 @@ void PrivacyPanel::Awake() {
 }
 
 void PrivacyPanel::Update() {
+    // Reading again from the settings: the keyboard's and the pad's usual way back (read from the
+    // devices, so that the first key press already works whatever source the menu had).
+    if (review && (Input::GetKeyDown("escape") || Input::GetKeyDown("joystick button 0"))) {
+        Menu();
+        return;
+    }
     const float wheel = Input::MouseScrollDelta().y;
     if (wheel == 0) return;
     Transform* full = transform->Find("Panel/Full");
@@ -67,12 +76,24 @@ void PrivacyPanel::FitParagraphs() {
     }
 }
 
+void PrivacyPanel::Review() {
+    review = true;
+    panels::SetActive(*transform, "Panel/Agree", false);
+    if (Transform* back = transform->Find("Panel/Back"))
+        if (auto* rect = back->gameObject->GetComponent<RectTransform>()) rect->anchoredPosition.x = 0;
+    Privacy();
+}
+
 void PrivacyPanel::Menu() {
-    panels::CreateUnlessExists("MenuPanel", panels::Resolve(menuPanel, "MenuPanel"), transform->Root());
+    if (review)
+        panels::CreateUnlessExists("GooglePlayGamesPanel", panels::Resolve(settingsPanel, "GooglePlayGamesPanel"),
+                                   transform->Root());
+    else panels::CreateUnlessExists("MenuPanel", panels::Resolve(menuPanel, "MenuPanel"), transform->Root());
     Destroy(gameObject);
 }
 
 void PrivacyPanel::Agree() {
+    if (review) return;
     Database::data.setup = true;
     if (GameObject* db = GameObject::Find("Database"))
         if (auto* database = db->GetComponent<Database>()) database->Save();

@@ -1,6 +1,9 @@
 // The privacy notice: a short notice with Back and Agree, and the full text behind a link.
 // The full text scrolls by dragging, with its scrollbar and with the mouse wheel.
 // Agree stores the consent in the save data, saves at once and starts the world loader.
+//
+// The settings panel opens the same full text to be read again (`Review`): then there is no
+// Agree, the consent stays as it is, and Back, Escape or the pad's B return to the settings.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -9,7 +12,9 @@ namespace kal {
 
 class PrivacyPanel : public Component {
     KAL_COMPONENT(PrivacyPanel)
-    TemplateRef menuPanel, loadPanel;
+    TemplateRef menuPanel, loadPanel, settingsPanel;
+    // Opened from the settings panel to read the policy again; Back returns there.
+    bool review = false;
 
     void Awake() override;
     void Update() override;
@@ -19,8 +24,9 @@ class PrivacyPanel : public Component {
     static constexpr float kWheelStep = 40;
 
     void Privacy();  // the full text instead of the short notice
-    void Menu();
-    void Agree();
+    void Review();   // the full text alone, to read again: no Agree, Back returns to the settings
+    void Menu();     // back to the menu, or to the settings panel after Review
+    void Agree();    // does nothing after Review
 
     static void Describe(TypeBuilder<PrivacyPanel>& t);
 

@@ -2,6 +2,7 @@
 // Finished, closed early Skipped, removed before its end Failed, and with the service not
 // initialised nothing is ready.
 #include "ShellFixture.h"
+#include "engine/ui/Slider.h"
 #include "game/shell/Ads.h"
 
 namespace kal::test {
@@ -32,6 +33,8 @@ TEST_F(ShellScenario, HouseAdvertReportsHowItEnded) {
     EXPECT_FALSE(ads->IsReady(ads->rewardedVideo)) << "one advert at a time";
     game->Advance(5);
     EXPECT_EQ(TextAt("HouseAdvert/Screen/Countdown"), "Recompensa em 10 s");
+    EXPECT_NEAR(At("HouseAdvert/Screen/Progress")->GetComponent<Slider>()->value, 5.0f / 15, 0.02f)
+        << "a third watched";
     EXPECT_TRUE(rx->results.empty());
     game->Advance(10.1);
     EXPECT_EQ(rx->results, std::vector<std::string>{"Finished"});

@@ -1,6 +1,7 @@
 // The shell played as a player would: the first start with the privacy consent, the world
 // loader, the welcome panel, the settings, the pause panel and the return to the menu.
 #include <algorithm>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "engine/audio/AudioSource.h"
@@ -145,6 +146,59 @@ TEST_F(ShellScenario, LaterStartOffersEverythingAndSettingsLeaveTheSaveAlone) {
     EXPECT_FALSE(game->world().QuitRequested());
     Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Quit");
     EXPECT_TRUE(game->world().QuitRequested());
+}
+
+// The policy read again from the settings: the same full text, no Agree, and Back, Escape or the
+// pad's B bring the settings back; the consent and the save file stay as they were.
+TEST_F(ShellScenario, PolicyCanBeReadAgainFromTheSettings) {
+    WriteSave([](Data& d) { d.setup = true; });
+    BootToMenu();
+    const auto before = Stamp(SavePath());
+    const Data saved = *ReadSave();
+    Tap("SystemManager/MenuPanel/Panel/Buttons/Buttons1/Settings");
+    const struct {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"Back", [&] { Tap("SystemManager/PrivacyPanel/Panel/Back"); }},
+        {"Escape",
+         [&] {
+             Press("escape");
+             Release("escape");
+         }},
+        {"pad B",
+         [&] {
+             InputInject::PadButton(0, true);
+             game->Step();
+             InputInject::PadButton(0, false);
+             game->Step();
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        Tap("SystemManager/GooglePlayGamesPanel/Panel/Policy");
+        EXPECT_FALSE(GameObject::Find("GooglePlayGamesPanel"));
+        EXPECT_TRUE(Shown("SystemManager/PrivacyPanel/Panel/Full")) << "straight to the full text";
+        EXPECT_FALSE(Shown("SystemManager/PrivacyPanel/Panel/Shotcut"));
+        EXPECT_FALSE(Shown("SystemManager/PrivacyPanel/Panel/Agree")) << "nothing to agree to again";
+        EXPECT_TRUE(Shown("SystemManager/PrivacyPanel/Panel/Back"));
+        w.close();
+        EXPECT_FALSE(GameObject::Find("PrivacyPanel"));
+        EXPECT_TRUE(Shown("SystemManager/GooglePlayGamesPanel/Panel/Panel")) << "the settings are back";
+        EXPECT_FALSE(GameObject::Find("MenuPanel"));
+    }
+    // An Agree reached anyway (a binding in the data) changes nothing while reading again.
+    Tap("SystemManager/GooglePlayGamesPanel/Panel/Policy");
+    At("SystemManager/PrivacyPanel")->SendMessage("Agree");
+    game->Step();
+    EXPECT_TRUE(GameObject::Find("PrivacyPanel"));
+    EXPECT_FALSE(GameObject::Find("LoadPanel"));
+    Tap("SystemManager/PrivacyPanel/Panel/Back");
+    Tap("SystemManager/GooglePlayGamesPanel/Panel/Back");
+    EXPECT_TRUE(Shown("SystemManager/MenuPanel/Panel/Buttons/Buttons1")) << "and the menu after the settings";
+    EXPECT_EQ(Stamp(SavePath()), before);
+    EXPECT_EQ(*ReadSave(), saved);
+    EXPECT_EQ(Database::data, saved);
 }
 
 TEST_F(ShellScenario, GreetingUntilTheMoneyReachesFiveHundred) {

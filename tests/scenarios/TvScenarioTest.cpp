@@ -105,7 +105,7 @@ TEST_F(TvScenario, OfflineOnTheFirstStartTheBillboardsTurnThroughTheShippedPoste
     ASSERT_TRUE(outdoor) << "the loader places the billboards";
     Outdoor* o = outdoor->GetComponent<Outdoor>();
     ASSERT_TRUE(o) << "a catalogue was found: the component did not remove itself";
-    ASSERT_TRUE(game->StepUntil([&] { return FaceOne() == "LojaDeMotosECarros.png"; }, 5));
+    ASSERT_TRUE(game->StepUntilReal([&] { return FaceOne() == "LojaDeMotosECarros.png"; }));
     EXPECT_TRUE(o->Turning());
     std::ifstream shipped(Assets::DefaultDir() + "/billboards/OutdoorDatabase");
     const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
@@ -116,7 +116,8 @@ TEST_F(TvScenario, OfflineOnTheFirstStartTheBillboardsTurnThroughTheShippedPoste
     const auto cache = std::filesystem::path(dataDir->Str()) / "Cache";
     EXPECT_TRUE(std::filesystem::exists(cache / "OutdoorDatabase"));
     EXPECT_TRUE(std::filesystem::exists(cache / "LojaDeMotosECarros.png"));
-    EXPECT_TRUE(std::filesystem::exists(cache / "MT1.png"));
+    // The next poster is fetched and cached off the frame thread.
+    EXPECT_TRUE(game->StepUntilReal([&] { return std::filesystem::exists(cache / "MT1.png"); }));
 }
 
 TEST_F(TvScenario, WatchTheHouseAdvertToTheEndAndTheMoneyGrows) {

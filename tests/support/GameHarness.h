@@ -1,8 +1,10 @@
 // The real game, headless, on the real scene data, in a fresh data directory.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/Game.h"
 #include "support/Harness.h"
@@ -25,6 +27,19 @@ public:
         while (!done()) {
             if (Time::unscaledTime >= until) return false;
             Step();
+        }
+        return true;
+    }
+    // Steps until `done` holds or `maxRealSeconds` of wall-clock time pass, sleeping a little
+    // between frames: for work done off the frame thread (downloads, decoding, cache writes), which
+    // a busy machine slows down far more than the headless clock. True if it held.
+    template <class F>
+    bool StepUntilReal(F done, double maxRealSeconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
     }

@@ -166,7 +166,8 @@ namespace {
 
 // Short rays onto the top of large boxes (the city's ground is 340 x 440, a big map more): exact
 // to a millimetre whatever the size, straight down and slanting, on turned boxes too, and never
-// missing; and a wheel's ray on the same boxes finds the same height.
+// missing; the same for boxes of static scenery, which share one Bullet object per region with
+// their neighbours (a box buried in the slab here, which rays reach only after the slab's top).
 TEST_F(PhysicsTest, RaysOntoLargeBoxesAreExactAndNeverMiss) {
     const struct {
         Vec3 size;
@@ -177,43 +178,49 @@ TEST_F(PhysicsTest, RaysOntoLargeBoxesAreExactAndNeverMiss) {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
     };
-    for (const auto& b : boxes) {
-        SCOPED_TRACE(b.size.x);
-        BoxCollider* box = StaticBox("Big", Vec3(13, -b.size.y / 2 + 0.7f, -4), b.size, Vec3(0, b.yaw, 0));
-        const float top = 0.7f;
-        float worst = 0;
-        int misses = 0;
-        for (int i = 0; i < 400; ++i) {
-            // Anywhere over the inner nine tenths of the top face (box frame), from 0.2 to 1.2 above.
-            const Vec3 local((next() - 0.5f) * 0.9f * b.size.x, 0, (next() - 0.5f) * 0.9f * b.size.z);
-            const Vec3 at = Vec3(13, 0, -4) + Vec3(math::Euler(0, b.yaw, 0) * local);
-            const float above = 0.2f + next();
-            const Vec3 from(at.x, top + above, at.z);
-            const Vec3 dir = i % 2 ? Vec3(0, -1, 0) : glm::normalize(Vec3(next() - 0.5f, -2, next() - 0.5f));
-            RaycastHit hit;
-            if (!Physics::Raycast(from, dir, 3, hit)) {
-                ++misses;
-                continue;
+    for (const bool scenery : {false, true})
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(scenery ? "scenery " : "") + std::to_string(b.size.x));
+            BoxCollider* box = StaticBox("Big", Vec3(13, -b.size.y / 2 + 0.7f, -4), b.size, Vec3(0, b.yaw, 0));
+            box->gameObject->isStatic = scenery;
+            BoxCollider* buried = StaticBox("Buried", Vec3(20, 0.3f, -4), Vec3(4, 0.4f, 30));
+            buried->gameObject->isStatic = scenery;
+            Steps(1);
+            const float top = 0.7f;
+            float worst = 0;
+            int misses = 0;
+            for (int i = 0; i < 400; ++i) {
+                // Anywhere over the inner nine tenths of the top face (box frame), from 0.2 to 1.2 above.
+                const Vec3 local((next() - 0.5f) * 0.9f * b.size.x, 0, (next() - 0.5f) * 0.9f * b.size.z);
+                const Vec3 at = Vec3(13, 0, -4) + Vec3(math::Euler(0, b.yaw, 0) * local);
+                const float above = 0.2f + next();
+                const Vec3 from(at.x, top + above, at.z);
+                const Vec3 dir = i % 2 ? Vec3(0, -1, 0) : glm::normalize(Vec3(next() - 0.5f, -2, next() - 0.5f));
+                RaycastHit hit;
+                if (!Physics::Raycast(from, dir, 3, hit)) {
+                    ++misses;
+                    continue;
+                }
+                EXPECT_EQ(hit.collider, box);
+                worst = std::max(worst, std::abs(hit.point.y - top));
+                worst = std::max(worst, std::abs(hit.distance - above / -dir.y));
+                EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
             }
-            EXPECT_EQ(hit.collider, box);
-            worst = std::max(worst, std::abs(hit.point.y - top));
-            worst = std::max(worst, std::abs(hit.distance - above / -dir.y));
-            EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+            EXPECT_EQ(misses, 0);
+            EXPECT_LT(worst, 0.001f);
+            // From inside the box a ray does not hit it.
+            EXPECT_FALSE(Physics::Raycast(Vec3(13, top - 0.1f, -4), Vec3(0, -1, 0), 0.5f));
+            // A side face, from outside.
+            RaycastHit side;
+            const Vec3 outward = math::Euler(0, b.yaw, 0) * Vec3(1, 0, 0);
+            const Vec3 edge = Vec3(13, 0, -4) + outward * (b.size.x / 2);
+            ASSERT_TRUE(Physics::Raycast(edge + outward * 2.0f + Vec3(0, top - 0.3f, 0), -outward, 5, side));
+            EXPECT_NEAR(side.distance, 2.0f, 0.001f);
+            EXPECT_NEAR(glm::dot(side.normal, outward), 1, 1e-4f);
+            h.world.Destroy(box->gameObject);
+            h.world.Destroy(buried->gameObject);
+            Steps(1);
         }
-        EXPECT_EQ(misses, 0);
-        EXPECT_LT(worst, 0.001f);
-        // From inside the box a ray does not hit it.
-        EXPECT_FALSE(Physics::Raycast(Vec3(13, top - 0.1f, -4), Vec3(0, -1, 0), 0.5f));
-        // A side face, from outside.
-        RaycastHit side;
-        const Vec3 outward = math::Euler(0, b.yaw, 0) * Vec3(1, 0, 0);
-        const Vec3 edge = Vec3(13, 0, -4) + outward * (b.size.x / 2);
-        ASSERT_TRUE(Physics::Raycast(edge + outward * 2.0f + Vec3(0, top - 0.3f, 0), -outward, 5, side));
-        EXPECT_NEAR(side.distance, 2.0f, 0.001f);
-        EXPECT_NEAR(glm::dot(side.normal, outward), 1, 1e-4f);
-        h.world.Destroy(box->gameObject);
-        Steps(1);
-    }
 }
 
 }  // namespace

@@ -116,5 +116,42 @@ TEST_F(PhysicsTest, ConstraintsAreReadFromSceneDataByName) {
     EXPECT_NE(f->read(rb, Json(3), ctx), "");
 }
 
+// Scenery boxes that code changes after the city is built, for own boxes and for those shared
+// with their region's other scenery: a shelf a crate sleeps on, disabled, lets it fall; a gate
+// moved up by code lets a rolling crate through where it stood, and stops it where it went.
+TEST_F(PhysicsTest, SceneryChangedByCodeMovesWhatRestsOnOrRunsIntoIt) {
+    for (const bool scenery : {false, true}) {
+        SCOPED_TRACE(scenery ? "scenery" : "own boxes");
+        BoxCollider* ground = Ground();
+        BoxCollider* shelf = StaticBox("Shelf", Vec3(0, 1, 0), Vec3(2, 0.2f, 2));
+        BoxCollider* gate = StaticBox("Gate", Vec3(10, 1, 0), Vec3(0.2f, 2, 4));
+        for (BoxCollider* b : {ground, shelf, gate}) b->gameObject->isStatic = scenery;
+        Rigidbody* crate = DynamicBox("Crate", Vec3(0, 1.7f, 0), Vec3(1, 1, 1), 10);
+        Seconds(3);
+        ASSERT_NEAR(crate->transform->Position().y, 1.6f, 0.03f) << "resting on the shelf";
+        shelf->SetEnabled(false);
+        Seconds(2);
+        EXPECT_NEAR(crate->transform->Position().y, 0.5f, 0.03f) << "fell to the ground";
+
+        // Sliding on the ground, a push of 6 units/s carries the crate about 3.7 units.
+        crate->transform->SetPosition(Vec3(8.5f, 0.5f, 0));
+        crate->SetVelocity(Vec3(6, 0, 0));
+        Seconds(3);
+        EXPECT_LT(crate->transform->Position().x, 10 - 0.1f - 0.5f + 0.05f) << "stopped by the closed gate";
+        gate->transform->SetPosition(Vec3(10, 3.5f, 0));
+        crate->SetVelocity(Vec3(6, 0, 0));
+        Seconds(3);
+        EXPECT_GT(crate->transform->Position().x, 11) << "through where the gate stood";
+        gate->transform->SetPosition(Vec3(crate->transform->Position().x + 3, 1, 0));
+        crate->SetVelocity(Vec3(6, 0, 0));
+        Seconds(3);
+        EXPECT_LT(crate->transform->Position().x, gate->transform->Position().x - 0.1f - 0.5f + 0.05f)
+            << "stopped where the gate went";
+        for (BoxCollider* b : {ground, shelf, gate}) h.world.Destroy(b->gameObject);
+        h.world.Destroy(crate->gameObject);
+        Steps(1);
+    }
+}
+
 }  // namespace
 }  // namespace kal::test

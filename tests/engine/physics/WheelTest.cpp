@@ -42,6 +42,32 @@ protected:
     }
 };
 
+// On a street-sized slab far from the origin, own or shared with other scenery, the wheels find
+// its top to the millimetre, so a body stands at the same height on either.
+TEST_F(WheelTest, WheelsFindTheTopOfLargeSceneryExactly) {
+    for (const bool scenery : {false, true}) {
+        SCOPED_TRACE(scenery ? "scenery" : "own box");
+        BoxCollider* slab = StaticBox("Street", Vec3(700, -0.5f, 300), Vec3(340, 1, 440));
+        slab->gameObject->isStatic = scenery;
+        BoxCollider* kerb = StaticBox("Kerb", Vec3(760, 0.1f, 300), Vec3(0.3f, 0.2f, 40));
+        kerb->gameObject->isStatic = scenery;
+        Car car = MakeCar(Vec3(730, 1, 290));
+        Seconds(2);
+        EXPECT_NEAR(car.rb->transform->Position().y, 0.5f, 0.03f);
+        for (WheelCollider* w : {car.frontLeft, car.frontRight, car.backLeft, car.backRight}) {
+            WheelHit hit;
+            ASSERT_TRUE(w->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, slab);
+            EXPECT_NEAR(hit.point.y, 0, 0.001f);
+            EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+        }
+        h.world.Destroy(car.rb->gameObject);
+        h.world.Destroy(slab->gameObject);
+        h.world.Destroy(kerb->gameObject);
+        Steps(1);
+    }
+}
+
 TEST_F(WheelTest, SettlesOnItsSuspensionAtTheTargetPosition) {
     Ground();
     Car car = MakeCar(Vec3(0, 1, 0));

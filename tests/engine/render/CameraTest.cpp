@@ -99,6 +99,29 @@ TEST(RenderSettings, ActiveIsTheLatestLiveComponentElseTheDefaults) {
     EXPECT_EQ(&RenderSettings::Active(), &defaults);
 }
 
+TEST(Light, ScenesSetTheKindOfLightAsLightType) {
+    // "type" names the component in scene data, so the kind of light goes by "lightType".
+    RegisterRenderComponents();
+    test::Harness h;
+    h.assets.AddTemplate(R"({"name": "Lamp", "components": [
+        {"type": "Light", "lightType": "Point", "range": 6, "intensity": 0.8, "color": [1, 0.9, 0.7, 1]}]})",
+                         "Lamp.json");
+    GameObject* lamp = h.world.Instantiate("Lamp");
+    ASSERT_TRUE(lamp);
+    auto* light = lamp->GetComponent<Light>();
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->type, LightType::Point);
+    EXPECT_FLOAT_EQ(light->range, 6);
+    EXPECT_FLOAT_EQ(light->intensity, 0.8f);
+    EXPECT_EQ(Light::Main(), nullptr) << "a point light is not the scene's sun";
+    try {
+        h.assets.AddTemplate(R"({"name": "Bad", "components": [{"type": "Light", "lightType": "Laser"}]})", "Bad.json");
+        ADD_FAILURE() << "an unknown kind of light loads";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("Directional, Point, Spot"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Screen, HeadlessResolutionFollowsTheRequest) {
     // No render module: the requested resolution is the screen.
     Screen::SetResolution(640, 360, true);

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderIndex.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
@@ -248,9 +249,12 @@ TEST_F(RenderTest, StaticBatchesDrawTheSamePicture) {
 TEST_F(RenderTest, StaticCellsChangeOnlyWhereTheirSceneryChanges) {
     const Color colours[3] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
     const char* names[3] = {"Left", "Middle", "Right"};
+    // One cell apart, far enough that all three are in view.
+    const float step = render::kCellSize, depth = 80, front = depth - 5;
     MeshRenderer* boxes[3];
     for (int i = 0; i < 3; ++i)
-        boxes[i] = Box(names[i], {-30.0f + 30 * i, 0, 40}, {6, 6, 6}, Desc(names[i], colours[i], false, true), true);
+        boxes[i] =
+            Box(names[i], {-step + step * i, 0, depth}, {10, 10, 10}, Desc(names[i], colours[i], false, true), true);
     auto pixelAt = [&](const FramePixels& f, Vec3 p) {
         const Vec3 s = camera->WorldToScreenPoint(p);
         const uint8_t* px = f.At(static_cast<int>(s.x), 359 - static_cast<int>(s.y));
@@ -263,7 +267,7 @@ TEST_F(RenderTest, StaticCellsChangeOnlyWhereTheirSceneryChanges) {
     FramePixels f = Frame();
     EXPECT_EQ(render->Stats().batchedObjects, 3);
     EXPECT_EQ(render->Stats().cells, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(f, {-30.0f + 30 * i, 0, 37}, colours[i])) << names[i];
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(shows(f, {-step + step * i, 0, front}, colours[i])) << names[i];
     Frame();
     EXPECT_EQ(render->Stats().cellsChanged, 0) << "nothing changed";
 
@@ -271,27 +275,27 @@ TEST_F(RenderTest, StaticCellsChangeOnlyWhereTheirSceneryChanges) {
     f = Frame();
     EXPECT_EQ(render->Stats().cellsChanged, 0) << "hiding rebuilds nothing";
     EXPECT_EQ(render->Stats().batchedObjects, 2);
-    EXPECT_TRUE(shows(f, {0, 0, 37}, camera->backgroundColor));
-    EXPECT_TRUE(shows(f, {30, 0, 37}, colours[2]));
+    EXPECT_TRUE(shows(f, {0, 0, front}, camera->backgroundColor));
+    EXPECT_TRUE(shows(f, {step, 0, front}, colours[2]));
     boxes[1]->SetEnabled(true);
     f = Frame();
     EXPECT_EQ(render->Stats().cellsChanged, 0) << "showing rebuilds nothing";
-    EXPECT_TRUE(shows(f, {0, 0, 37}, colours[1]));
+    EXPECT_TRUE(shows(f, {0, 0, front}, colours[1]));
 
-    boxes[1]->transform->SetPosition({0, 8, 40});
+    boxes[1]->transform->SetPosition({0, 12, depth});
     f = Frame();
     EXPECT_EQ(render->Stats().cellsChanged, 1) << "a move within its cell";
-    EXPECT_TRUE(shows(f, {0, 8, 37}, colours[1]));
-    EXPECT_TRUE(shows(f, {0, 0, 37}, camera->backgroundColor));
-    boxes[2]->transform->SetPosition({-30, 8, 40});
+    EXPECT_TRUE(shows(f, {0, 12, front}, colours[1]));
+    EXPECT_TRUE(shows(f, {0, 0, front}, camera->backgroundColor));
+    boxes[2]->transform->SetPosition({-step, 12, depth});
     f = Frame();
     EXPECT_EQ(render->Stats().cellsChanged, 2) << "from its cell into the left one";
-    EXPECT_TRUE(shows(f, {-30, 8, 37}, colours[2]));
+    EXPECT_TRUE(shows(f, {-step, 12, front}, colours[2]));
 
     // A shared material's colour changed by code reaches the batch's vertices.
     boxes[0]->SharedMaterial()->color = Color(1, 1, 0, 1);
     f = Frame();
-    EXPECT_TRUE(shows(f, {-30, 0, 37}, Color(1, 1, 0, 1)));
+    EXPECT_TRUE(shows(f, {-step, 0, front}, Color(1, 1, 0, 1)));
     EXPECT_EQ(render->Stats().cellsChanged, 1);
 
     Box("BeyondTheFarPlane", {0, 0, 1500}, {600, 600, 6}, Desc("Far", Color(1, 1, 1, 1), false, true), true);
@@ -304,13 +308,13 @@ TEST_F(RenderTest, StaticCellsChangeOnlyWhereTheirSceneryChanges) {
     settings->fogColor = Color(1, 0, 1, 1);
     f = Frame();
     EXPECT_EQ(render->Stats().cells, 2);
-    EXPECT_TRUE(shows(f, {30, 0, 37}, camera->backgroundColor)) << "the right box is gone from here";
-    EXPECT_TRUE(shows(f, {-30, 0, 37}, Color(1, 0, 1, 1)));
+    EXPECT_TRUE(shows(f, {step, 0, front}, camera->backgroundColor)) << "the right box is gone from here";
+    EXPECT_TRUE(shows(f, {-step, 0, front}, Color(1, 0, 1, 1)));
     // The sky's colour: what lies wholly beyond the fog's end would show as sky, so it is not drawn.
     settings->fogColor = camera->backgroundColor;
     const FramePixels fogged = Frame();
     EXPECT_EQ(render->Stats().cells, 0);
-    EXPECT_TRUE(shows(fogged, {-30, 0, 37}, camera->backgroundColor));
+    EXPECT_TRUE(shows(fogged, {-step, 0, front}, camera->backgroundColor));
 }
 
 // A static object with a see-through part: the solid part is batched, the pane drawn over it.

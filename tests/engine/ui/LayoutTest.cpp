@@ -61,6 +61,29 @@ TEST_F(UiTest, AnotherWindowShapeWidensTheCanvasAndKeepsCornersAnchored) {
     EXPECT_NEAR(r.width, 100 * scale, 1e-2);
 }
 
+TEST_F(UiTest, AShrinkToFitCanvasKeepsTheWholeReferenceSizeInAnyWindowShape) {
+    GameObject* go = MakeCanvas();
+    Canvas* canvas = go->GetComponent<Canvas>();
+    canvas->shrinkToFit = true;
+    const struct {
+        int w, h;
+        float scale;  // the blended scale unless one side would be left too small
+    } cases[] = {
+        {1280, 720, 2.0f},            // the reference shape: as blended
+        {720, 1280, 720.0f / 640},    // a tall phone: the width decides
+        {2400, 1080, 1080.0f / 360},  // a very wide phone: the height decides
+        {1280, 540, 1.5f},            // wider than 16:9: the height decides
+        {1280, 800, 2.0f},            // 16:10: the width decides
+    };
+    for (const auto& c : cases) {
+        ui.SetWindowSize(c.w, c.h);
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4);
+        EXPECT_GE(canvas->Size().x, 640 - 1e-2);
+        EXPECT_GE(canvas->Size().y, 360 - 1e-2);
+    }
+}
+
 TEST_F(UiTest, NestedRectanglesFollowTheirParentAndPositionsRoundTrip) {
     GameObject* canvas = MakeCanvas();
     RectTransform* panel = MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {200, 100});
