@@ -82,8 +82,10 @@ void main() {
     for (int i = 0; i < uLightCount; ++i) {
         vec3 toLight = uLightPos[i].xyz - vWorld;
         float d = length(toLight);
+        float x = d * uLightPos[i].w;
+        // Beyond its reach: the software driver then skips the rest for whole blocks of pixels.
+        if (x >= 1.0) continue;
         vec3 l = toLight / max(d, 0.0001);
-        float x = clamp(d * uLightPos[i].w, 0.0, 1.0);
         float fade = (1.0 - x * x) * (1.0 - x * x);
         float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightSpot[i].xyz));
         light += uLightTint[i] * (max(dot(n, l), 0.0) * fade * cone);

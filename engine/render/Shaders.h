@@ -6,7 +6,7 @@
 namespace kal::render {
 
 // Point and spot lights that light one draw at most.
-constexpr int kMaxDrawLights = 4;
+constexpr int kMaxDrawLights = 3;
 
 // The shader body without its version line.
 const char* SceneVertexShaderBody();

@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/common/DayNight.h"
+#include "game/common/Vehicle.h"
 
 namespace kal {
 
@@ -76,16 +77,23 @@ void VehicleLights::Start() {
         l->range = tailLightRange;
         tailLight_ = l;
     }
-    on_ = !DayNight::night;  // forces the first Apply to set both
+    on_ = !Wanted();  // forces the first Apply to set both
     Apply();
 }
 
+bool VehicleLights::Wanted() const {
+    if (!DayNight::night) return false;
+    if (parkedLightsOn) return true;
+    const Vehicle* v = Vehicle::Of(gameObject);
+    return v && v->State() == 1;
+}
+
 void VehicleLights::Update() {
-    if (on_ != DayNight::night) Apply();
+    if (on_ != Wanted()) Apply();
 }
 
 void VehicleLights::Apply() {
-    on_ = DayNight::night;
+    on_ = Wanted();
     if (Light* l = headlight_.Get()) l->SetEnabled(on_);
     if (Light* l = tailLight_.Get()) l->SetEnabled(on_);
 }
@@ -99,6 +107,7 @@ void VehicleLights::Describe(TypeBuilder<VehicleLights>& t) {
         .Field("tailLightColor", &VehicleLights::tailLightColor)
         .Field("tailLightIntensity", &VehicleLights::tailLightIntensity)
         .Field("tailLightRange", &VehicleLights::tailLightRange)
+        .Field("parkedLightsOn", &VehicleLights::parkedLightsOn)
         .Method("Apply", &VehicleLights::Apply);
 }
 

@@ -4,7 +4,9 @@
 // lamp surfaces (the sub-meshes drawn with a material named "...Headlight" or "...Taillight") and
 // puts a light at the middle of each kind, on the lamp's own part so it follows the steering: a
 // spot light shining ahead and a little down onto the road, and a small red point light behind.
-// They are on while the night set is in force (DayNight::night), parked or ridden.
+// They are on while the night set is in force (DayNight::night) and the vehicle is ridden; a
+// parked vehicle keeps them off unless `parkedLightsOn` (every lit vehicle near the view costs
+// the software renderer a light on the whole street).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -25,19 +27,21 @@ public:
     Color tailLightColor{1, 0.08f, 0.04f, 1};
     float tailLightIntensity = 1.2f;
     float tailLightRange = 3.5f;
+    bool parkedLightsOn = false;
 
     Light* Headlight() const { return headlight_.Get(); }
     Light* TailLight() const { return tailLight_.Get(); }
 
     void Start() override;
     void Update() override;
-    // Switches the lights on or off to match the day or night set.
+    // Switches the lights on or off to match the day or night set and the vehicle's state.
     void Apply();
     static void Describe(TypeBuilder<VehicleLights>& t);
 
 private:
     Ref<Light> headlight_, tailLight_;
     bool on_ = false;
+    bool Wanted() const;
 };
 
 }  // namespace kal

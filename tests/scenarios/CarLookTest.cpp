@@ -214,8 +214,17 @@ TEST(CarLook, ByNightTheHeadlightsLightTheRoadAhead) {
         all.push_back(bike->GetComponent<VehicleLights>());
         for (VehicleLights* l : all) {
             ASSERT_TRUE(l && l->Headlight() && l->TailLight());
-            EXPECT_TRUE(l->Headlight()->Enabled());
+            EXPECT_FALSE(l->Headlight()->Enabled()) << "parked";
         }
+        // Ridden, its lights come on.
+        Vehicle* ridden = Vehicle::Of(show.cars[3]->gameObject);
+        ridden->SetState1();
+        show.Step(2);
+        EXPECT_TRUE(all[3]->Headlight()->Enabled() && all[3]->TailLight()->Enabled());
+        ridden->SetState0();
+        show.Step(2);
+        EXPECT_FALSE(all[3]->Headlight()->Enabled()) << "parked again";
+        for (VehicleLights* l : all) l->parkedLightsOn = true;
         auto only = [&](VehicleLights* on) {
             for (VehicleLights* l : all) {
                 l->Headlight()->SetEnabled(l == on);
