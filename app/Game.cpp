@@ -114,7 +114,7 @@ bool Game::Start(std::string& error) {
 }
 
 float Game::NextFrameTime() {
-    if (options_.headless) return kHeadlessFrameTime;
+    if (options_.headless || options_.fixedStep) return kHeadlessFrameTime;
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const float dt = lastTicks_ < 0 ? kHeadlessFrameTime : static_cast<float>(now - lastTicks_);
     lastTicks_ = now;

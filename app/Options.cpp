@@ -30,6 +30,7 @@ const char* UsageText() {
            "  --help                 show this text\n"
            "  --headless             no window, no graphics, no sound; fixed frame time\n"
            "  --windowed             play in a window instead of full screen\n"
+           "  --fixed-step           a fixed frame time (1/60 s) with a window too\n"
            "  --frames N             stop after N frames\n"
            "  --data-dir DIR         where the save file and cache live\n"
            "  --settings FILE        settings file to use\n"
@@ -68,6 +69,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (a == "--windowed") {
             o.windowed = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--frames") {
             if (!value(v) || !WholeNumber(a, "a whole number of frames", v, o.frames, error)) return std::nullopt;
         } else if (a == "--seed") {

@@ -9,10 +9,11 @@ namespace kal {
 
 struct Options {
     bool help = false;
-    bool headless = false;     // no window, no GL, no audio device, fixed frame time
-    bool windowed = false;     // overrides the game's full-screen request
-    int64_t frames = -1;       // stop after this many frames (exit 0); -1 runs until quit
-    std::string dataDir;       // per-user data directory; empty: the platform default
+    bool headless = false;   // no window, no GL, no audio device, fixed frame time
+    bool windowed = false;   // overrides the game's full-screen request
+    bool fixedStep = false;  // a fixed frame time with a window too: pictures that do not depend on the machine's speed
+    int64_t frames = -1;     // stop after this many frames (exit 0); -1 runs until quit
+    std::string dataDir;     // per-user data directory; empty: the platform default
     std::string settingsFile;  // settings file; empty: the default in the data directory
     std::string screenshot;    // PNG of the last frame
     std::string recordFile;    // input events written here

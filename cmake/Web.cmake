@@ -63,6 +63,10 @@ function(kal_web_targets)
     set_property(TARGET kal_core PROPERTY ${property} ${definitions})
   endforeach()
 
+  # vorbisfile's pkg-config entry names libvorbis and libogg only for static links, which it is
+  # not asked for.
+  target_link_libraries(kal_audio PRIVATE "${KAL_WEB_PREFIX}/lib/libvorbis.a" "${KAL_WEB_PREFIX}/lib/libogg.a")
+
   # The browser's fetch instead of libcurl.
   get_target_property(sources kal_platform SOURCES)
   list(FILTER sources EXCLUDE REGEX "/WebClient\\.cpp$")
@@ -96,5 +100,18 @@ function(kal_web_targets)
   set_property(TARGET kalvudrin APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/engine/platform/web/pre.js" "${CMAKE_SOURCE_DIR}/tools/web-site/Settings.json")
   configure_file("${CMAKE_SOURCE_DIR}/tools/web-site/index.html" "${site}/index.html" COPYONLY)
+
+  # The web client's and the opener's test page (tests/web/FetchTest.cpp), beside the site.
+  set(tests "${CMAKE_BINARY_DIR}/web-tests")
+  file(MAKE_DIRECTORY "${tests}")
+  add_executable(kal_web_fetch_test "${CMAKE_SOURCE_DIR}/tests/web/FetchTest.cpp")
+  target_link_libraries(kal_web_fetch_test PRIVATE kal_platform kal_warnings)
+  set_target_properties(kal_web_fetch_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${tests}" SUFFIX ".js"
+    OUTPUT_NAME fetch-test)
+  target_link_options(kal_web_fetch_test PRIVATE
+    "SHELL:-sFETCH=1"
+    "SHELL:-sEXIT_RUNTIME=0"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web/data/shipped@/shipped")
+  configure_file("${CMAKE_SOURCE_DIR}/tests/web/fetch-test.html" "${tests}/fetch-test.html" COPYONLY)
 endfunction()
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL kal_web_targets)

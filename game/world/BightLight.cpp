@@ -23,10 +23,20 @@ float BightLight::ScaleAt(float distance) const { return math::Clamp(distance * 
 void BightLight::Update() {
     const Camera* cam = Camera::Main();
     if (!cam) return;
-    const Vec3 d = transform->Position() - cam->transform->Position();
+    const Vec3 eye = cam->transform->Position();
+    const Vec3 at = transform->Position();
+    const Vec3 d = at - eye;
+    const float distance = glm::length(d);
+    // A city has hundreds of halos: one is turned and scaled again only once the camera moved by
+    // more than kSettle of its distance (its size then changes by at most that share) or the halo
+    // moved, so a walk costs what is near.
+    if (placed_ && at == placedAt_ && glm::length(eye - placedEye_) <= distance * kSettle) return;
     transform->SetRotation(math::LookRotation(d));
-    const float s = ScaleAt(glm::length(d));
+    const float s = ScaleAt(distance);
     transform->SetLocalScale(Vec3(s, s, s));
+    placed_ = true;
+    placedAt_ = transform->Position();
+    placedEye_ = eye;
 }
 
 void BightLight::Bright() {

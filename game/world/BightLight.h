@@ -17,6 +17,8 @@ public:
     static constexpr float kDefaultSize = 1.5f;
     static constexpr float kDefaultMin = 0.1f;
     static constexpr float kDefaultMax = 5;
+    // How far the camera moves, as a share of its distance, before the halo turns to it again.
+    static constexpr float kSettle = 0.002f;
 
     float size = kDefaultSize;
     float min = kDefaultMin;
@@ -33,6 +35,11 @@ public:
     float ScaleAt(float distance) const;
 
     static void Describe(TypeBuilder<BightLight>& t);
+
+private:
+    // Where the halo and the camera were when it was last turned.
+    bool placed_ = false;
+    Vec3 placedAt_{0, 0, 0}, placedEye_{0, 0, 0};
 };
 
 }  // namespace kal

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -48,12 +49,20 @@ struct PictureJob::State {
 
 namespace {
 
+// Where no thread can be started (a browser page without threads, a process out of them) the
+// work runs at once on the frame thread: slower for that frame, but the picture still shows.
 std::shared_ptr<PictureJob::State> Run(std::function<PictureResult()> work) {
     auto state = std::make_shared<PictureJob::State>();
-    std::thread([state, work = std::move(work)] {
-        state->result = work();
+    auto job = std::make_shared<std::function<PictureResult()>>(std::move(work));
+    try {
+        std::thread([state, job] {
+            state->result = (*job)();
+            state->done.store(true, std::memory_order_release);
+        }).detach();
+    } catch (const std::system_error&) {
+        state->result = (*job)();
         state->done.store(true, std::memory_order_release);
-    }).detach();
+    }
     return state;
 }
 

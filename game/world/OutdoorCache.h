@@ -5,8 +5,9 @@
 //     outdoor::PictureJob job = outdoor::PictureJob::LoadCached(path);
 //     outdoor::PictureResult r = co_await job;   // resumes on the frame thread
 //
-// A job runs on a thread of its own and owns everything it touches, so the component that
-// started it may go away meanwhile: the result is then dropped.
+// A job runs on a thread of its own (where none can be started, as in a browser page, at once on
+// the frame thread) and owns everything it touches, so the component that started it may go away
+// meanwhile: the result is then dropped.
 #pragma once
 
 #include <atomic>

@@ -24,6 +24,8 @@ TEST(Options, NumbersAndTimesAreReadStrictly) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->frames, 120);
     EXPECT_EQ(o->now, "2026-12-24 21:00:00");
+    EXPECT_FALSE(o->fixedStep);
+    EXPECT_TRUE(Parse({"--fixed-step"}, error)->fixedStep);
     EXPECT_EQ(Parse({"--frames", "9223372036854775807"}, error)->frames, 9223372036854775807);
     const std::vector<std::string> refused[] = {
         {"--frames", "99999999999999999999"},  // would saturate to the largest value

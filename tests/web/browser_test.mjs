@@ -1,9 +1,13 @@
 // The browser build played in headless Chromium on software WebGL 2 (SwiftShader), driven over
 // its debugging port on 127.0.0.1: the page boots, a phone-sized screen at pixel ratio 2 taps
 // through the first start (Jogar, Concordo, Começar) into the city, and the screenshot must be
-// the city: compared block by block with the native build's picture of the same moment.
+// the city: compared block by block with the native build's picture of the same moment. In the
+// city two fingers land at once on the two sticks (both rings must show), the phone turns to
+// portrait and back (the canvas must follow at the pixel ratio), and then the web client's and
+// the opener's test page (FetchTest.cpp, from TESTS_DIR) runs against this script's server.
 //
-//   node --experimental-websocket browser_test.mjs SITE_DIR NATIVE_PNG OUT_DIR
+//   node --experimental-websocket browser_test.mjs SITE_DIR NATIVE_PNG OUT_DIR TESTS_DIR FINGERS_PNG
+// (FINGERS_PNG: the native build's picture with the same two fingers held.)
 // Prints the figures it measured (time to the menu, frames per second, memory) and exits 1 with
 // the reason on a failure. Its screenshots stay in OUT_DIR.
 import { spawn } from 'node:child_process';
@@ -12,7 +16,7 @@ import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-const [siteDir, nativePng, outDir] = process.argv.slice(2);
+const [siteDir, nativePng, outDir, testsDir, fingersPng] = process.argv.slice(2);
 fs.mkdirSync(outDir, { recursive: true });
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let chrome = null;
@@ -23,14 +27,49 @@ function fail(why) {
   if (server) server.close();
   process.exit(1);
 }
-setTimeout(() => fail('gave up after 180 s'), 180000).unref();
+setTimeout(() => fail('gave up after 240 s'), 240000).unref();
 
 // ---- the site on 127.0.0.1 ---------------------------------------------------------------
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+// What the web client's test page fetches (the same answers as the desktop client's tests).
+const trickles = new Set();
+const answers = {
+  '/fetch/text': (res) => { res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8' }); res.end('olá'); },
+  '/fetch/hop': (res) => { res.writeHead(302, { Location: '/fetch/text' }); res.end(); },
+  '/fetch/missing': (res) => { res.writeHead(404); res.end(); },
+  '/fetch/slow': () => {},  // never answers
+  '/fetch/trickle': (res) => {  // 8 bytes every 100 ms: alive, far below any useful speed
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+    const timer = setInterval(() => res.write('trickle.'), 100);
+    trickles.add(timer);
+    res.on('close', () => clearInterval(timer));
+  },
+  '/fetch/big': (res) => { res.writeHead(200, { 'Content-Length': 65536 }); res.end(Buffer.alloc(65536, 'x')); },
+  '/fetch/big-chunked': (res) => {  // no length announced: the cap must count what arrives
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+    let sent = 0;
+    const timer = setInterval(() => {
+      res.write(Buffer.alloc(4096, 'x'));
+      if ((sent += 4096) >= 65536) { clearInterval(timer); res.end(); }
+    }, 10);
+    res.on('close', () => clearInterval(timer));
+  },
+  '/fetch/exact': (res) => { res.writeHead(200, { 'Content-Length': 16384 }); res.end(Buffer.alloc(16384, 'x')); },
+};
 server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-  const file = path.resolve(siteDir, path.normalize(name));
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file)) {
+  const pathname = new URL(req.url, 'http://x').pathname;
+  if (answers[pathname]) {
+    answers[pathname](res);
+    return;
+  }
+  let name = decodeURIComponent(pathname).replace(/^\/+/, '') || 'index.html';
+  let dir = siteDir;
+  if (name.startsWith('tests/')) {
+    dir = testsDir;
+    name = name.slice('tests/'.length);
+  }
+  const file = path.resolve(dir, path.normalize(name));
+  if (!file.startsWith(path.resolve(dir)) || !fs.existsSync(file)) {
     res.writeHead(404);
     res.end();
     return;
@@ -138,8 +177,8 @@ const native = decodePng(fs.readFileSync(nativePng));
 const reference = blocks(native, 16, 9);
 // The mean difference of the blocks' brightness, or 255 when any block is far off (another
 // panel over part of the picture).
-const difference = (img) => {
-  const d = blocks(img, 16, 9).map((v, i) => Math.abs(v - reference[i]));
+const difference = (img, ref = reference) => {
+  const d = blocks(img, 16, 9).map((v, i) => Math.abs(v - ref[i]));
   return Math.max(...d) > 40 ? 255 : d.reduce((sum, v) => sum + v, 0) / d.length;
 };
 await waitFor('menu', (img) => near(img, 222, 215, button), 30);
@@ -155,7 +194,53 @@ const t0 = Date.now();
 await sleep(3000);
 const fps = ((await frames()) - f0) / ((Date.now() - t0) / 1000);
 const memory = await evaluate('(performance.memory ? performance.memory.usedJSHeapSize : 0) + (Module.HEAPU8 ? Module.HEAPU8.length : 0)');
+const wasmHeap = await evaluate('Module.HEAPU8 ? Module.HEAPU8.length : 0');
 const canvas = await evaluate('[Module.canvas.width, Module.canvas.height]');
+
+// ---- two fingers at once -----------------------------------------------------------------
+// A finger that lands and stays still brings its stick's ring and knob to where it landed and
+// moves nothing: with one finger on each stick, around both fingers the picture must be the
+// native build's with the same two fingers held, and not the city's before. The second lands
+// while the first is held (one touch event each, as a phone sends them).
+const fingers = [{ x: 200, y: 200, id: 1 }, { x: 420, y: 120, id: 2 }];  // page pixels, from the top
+await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [fingers[0]] });
+await sleep(200);
+await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers });
+await sleep(600);
+const held = await shot('fingers-held');
+await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+const nativeFingers = decodePng(fs.readFileSync(fingersPng));
+// The mean difference of two pictures in a box of 2r device pixels around (x, y), page pixels.
+const change = (a, b, x, y, r) => {
+  let sum = 0, n = 0;
+  for (let py = Math.max(0, y * 2 - r); py < Math.min(a.height, y * 2 + r); ++py)
+    for (let px = Math.max(0, x * 2 - r); px < Math.min(a.width, x * 2 + r); ++px) {
+      const i = (py * a.width + px) * 4;
+      sum += (Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2])) / 3;
+      ++n;
+    }
+  return sum / n;
+};
+const toNative = fingers.map((f) => change(held, nativeFingers, f.x, f.y, 100));
+const toBefore = fingers.map((f) => change(held, city, f.x, f.y, 100));
+
+// The billboards' catalogue came from the data package: the game cached it and a first picture.
+const cached = await evaluate(`(function(){ try { return FS.readdir('/kalvudrin/Cache'); } catch (e) { return []; } })()`);
+
+// ---- turning the phone -------------------------------------------------------------------
+const canvasAfter = async (width, height, name) => {
+  await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 2, mobile: true });
+  let size = [];
+  for (let i = 0; i < 40; ++i) {
+    await sleep(100);
+    size = await evaluate('[Module.canvas.width, Module.canvas.height, Module.canvas.clientWidth, Module.canvas.clientHeight]');
+    if (size[0] === width * 2 && size[1] === height * 2) break;
+  }
+  await sleep(300);
+  return { size, img: await shot(name) };
+};
+const portrait = await canvasAfter(360, 640, 'portrait');
+const landscape = await canvasAfter(640, 360, 'landscape');
 
 // ---- the checks --------------------------------------------------------------------------
 const diff = difference(city);
@@ -165,13 +250,46 @@ const spread = a.reduce((sum, v) => sum + Math.abs(v - mean), 0) / a.length;
 console.log(`browser test: page ${Math.round((runAt - started))} ms to start, ${Math.round(menuAt - started)} ms to the menu (boot bar included), ` +
   `${fps.toFixed(1)} frames/s in the city, canvas ${canvas[0]} x ${canvas[1]}, ` +
   `wasm heap and JS heap ${(memory / 1048576).toFixed(0)} MB; block difference to native ${diff.toFixed(1)}, spread ${spread.toFixed(1)}`);
+console.log(`browser test: wasm heap ${(wasmHeap / 1048576).toFixed(0)} MB; two fingers held: difference around them ` +
+  `${toNative.map((v) => v.toFixed(1)).join(' and ')} to native with them, ${toBefore.map((v) => v.toFixed(1)).join(' and ')} to before; ` +
+  `portrait canvas ${portrait.size.slice(0, 2).join(' x ')}, landscape again ${landscape.size.slice(0, 2).join(' x ')}; ` +
+  `billboard cache: ${cached.filter((n) => n[0] !== '.').join(' ')}`);
 if (canvas[0] !== 1280 || canvas[1] !== 720) fail(`the canvas is ${canvas} pixels, not the page's 640 x 360 at pixel ratio 2`);
 if (spread < 8) fail('the screenshot is nearly one colour (a blank or error page)');
+if (toNative.some((v, i) => v > 6 || toBefore[i] < v + 10))
+  fail('two fingers at once did not both reach the sticks (see fingers-held.png and native-fingers.png)');
+if (!cached.includes('OutdoorDatabase') || !cached.some((n) => n.endsWith('.png')))
+  fail('the billboards cached no catalogue or picture from the data package: ' + cached.join(' '));
+if (portrait.size[0] !== 720 || portrait.size[1] !== 1280) fail(`in portrait the canvas is ${portrait.size}, not 720 x 1280`);
+if (landscape.size[0] !== 1280 || landscape.size[1] !== 720) fail(`turned back the canvas is ${landscape.size}, not 1280 x 720`);
+const flat = (img) => {
+  const b = blocks(img, 9, 16);
+  const m = b.reduce((sum, v) => sum + v, 0) / b.length;
+  return b.reduce((sum, v) => sum + Math.abs(v - m), 0) / b.length < 8;
+};
+if (flat(portrait.img)) fail('in portrait the page is nearly one colour (see portrait.png)');
 if (consoleLines.some((l) => /exception|abort/i.test(l))) fail('the page reported an error:\n' + consoleLines.join('\n'));
+
+// ---- the web client and the opener -------------------------------------------------------
+consoleLines.length = 0;
+await send('Page.navigate', { url: `${site}tests/fetch-test.html?port=${server.address().port}` });
+let fetchDone = null;
+for (let i = 0; i < 300 && !fetchDone; ++i) {
+  await sleep(100);
+  fetchDone = consoleLines.find((l) => /^fetch test: done/.test(l));
+}
+const fetchLines = consoleLines.filter((l) => /^fetch test: /.test(l));
+fs.writeFileSync(path.join(outDir, 'fetch-test.log'), consoleLines.join('\n') + '\n');
+if (!fetchDone) fail('the web client test did not finish:\n' + consoleLines.join('\n'));
+const fetchFailed = fetchLines.filter((l) => /FAILED/.test(l));
+if (fetchFailed.length || !/done, 0 failed/.test(fetchDone)) fail('the web client test failed:\n' + fetchFailed.join('\n'));
+console.log(`browser test: web client and opener: ${fetchLines.length - 1} cases passed`);
 ws.close();
 const exited = new Promise((r) => chrome.once('exit', r));
 chrome.kill('SIGKILL');
 await exited;
+for (const t of trickles) clearInterval(t);
+server.closeAllConnections();
 server.close();
 try { fs.rmSync(profile, { recursive: true, force: true }); } catch { }
 process.exit(0);

@@ -3,15 +3,18 @@
 // callbacks run on the page's one thread between frames, so a reply is simply written and
 // marked done there.
 //
-// What matches the native client: only http and https are fetched (file:// only for the one
-// allowed address, read from the data package, so the shipped catalogue works offline); the
-// byte cap is counted as the bytes arrive and stops the transfer; the total timeout bounds the
-// request; a status outside 2xx is an error with the same text. The browser itself follows
-// redirects (only to http and https, at most 20) and verifies TLS; a connect timeout of its
-// own does not exist, the total one covers it. Outside a browser (the node test run) there is
-// no network: every request fails at once with a readable reason.
+// What matches the native client: only http and https are fetched (file:// only for the allowed
+// address and the plain files beside it, read from the data package, so the shipped catalogue
+// works offline); the byte cap is counted as the bytes arrive and stops the transfer; the total
+// timeout and the low-speed limit (checked a few times a second) bound the request; a status
+// outside 2xx is an error with the same text. The browser itself follows redirects (only to
+// http and https, at most 20, so the client's redirect cap does not apply) and verifies TLS; a
+// connect timeout of its own does not exist, the total one covers it. Outside a browser (the
+// node test run) there is no network: every request fails at once with a readable reason.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/fetch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +71,10 @@ struct Pending {
     emscripten_fetch_t* fetch = nullptr;
     WebLimits limits;
     double started = 0;
+    int64_t arrived = 0;
+    // The low-speed window: when it began and how many bytes had arrived then.
+    double windowStart = 0;
+    int64_t windowBytes = 0;
 };
 
 // Requests in flight by id; a callback whose id is gone (closed, shut down) does nothing.
@@ -129,15 +136,67 @@ void OnProgress(emscripten_fetch_t* f) {
     auto it = InFlight().find(IdOf(f));
     if (it == InFlight().end()) return;
     const int64_t arrived = static_cast<int64_t>(f->dataOffset + f->numBytes);
+    it->second.arrived = std::max(it->second.arrived, arrived);
     const int64_t announced = static_cast<int64_t>(f->totalBytes);
     if (std::max(arrived, announced) > it->second.limits.maxBytes)
         End(IdOf(f), {false, f->status, {}, TooLarge(it->second.limits)}, false);
 }
 
-// file:// for the one allowed address: the file in the data package (or the storage).
+// The low-speed limit, as libcurl keeps it: fewer than lowSpeedBytesPerSecond on average over
+// lowSpeedSeconds ends the request. Checked on a timer, since a stalled transfer reports nothing.
+int watchdog = 0;
+
+void CheckSpeed(void*) {
+    const double now = emscripten_get_now();
+    std::vector<uintptr_t> slow;
+    for (auto& [id, p] : InFlight()) {
+        const double window = static_cast<double>(p.limits.lowSpeedSeconds) * 1000;
+        if (p.limits.lowSpeedSeconds <= 0 || now - p.windowStart < window) continue;
+        const int64_t needed = static_cast<int64_t>(p.limits.lowSpeedBytesPerSecond) * p.limits.lowSpeedSeconds;
+        if (p.arrived - p.windowBytes < needed) slow.push_back(id);
+        p.windowStart = now;
+        p.windowBytes = p.arrived;
+    }
+    for (uintptr_t id : slow) End(id, {false, 0, {}, "the download was too slow"}, true);
+    if (InFlight().empty() && watchdog) {
+        emscripten_clear_interval(watchdog);
+        watchdog = 0;
+    }
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a file:/// address, its escapes (%20 and the like) decoded as libcurl does.
+std::string FilePath(const std::string& url) {
+    const std::string rest = url.substr(std::strlen("file://"));
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const int hi = rest[i] == '%' && i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+        const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
+        if (lo >= 0) {
+            path += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    return path;
+}
+
+// file:// for the allowed addresses: the file in the data package (or the storage).
 WebReply ReadFileUrl(const std::string& url, const WebLimits& limits) {
-    std::string path = url.substr(std::strlen("file://"));
+    const std::string path = FilePath(url);
     WebReply reply;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > limits.maxBytes) {
+        reply.error = TooLarge(limits);
+        return reply;
+    }
     std::string error;
     auto bytes = FileIo::ReadAll(path, error, static_cast<uint64_t>(limits.maxBytes));
     if (!bytes) {
@@ -205,7 +264,9 @@ WebRequest WebClient::Get(const std::string& url, int64_t maxBytes) {
     p.state = s;
     p.limits = limits;
     p.started = emscripten_get_now();
+    p.windowStart = p.started;
     ids.push_back(id);
+    if (!watchdog) watchdog = emscripten_set_interval(CheckSpeed, 250, nullptr);
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);

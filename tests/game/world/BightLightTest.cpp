@@ -58,6 +58,28 @@ TEST_F(HaloWorld, ScaleGrowsWithDistanceWithinItsLimits) {
     }
 }
 
+// A halo follows the camera once the camera moved by more than a small share of its distance,
+// or the halo itself moved; smaller steps leave it as it is (its size is then off by less than
+// that share, and a turn of a tenth of a degree does not show).
+TEST_F(HaloWorld, FollowsTheCameraOnceItMovedVisibly) {
+    BightLight* near = Halo({1, 2, 13}, 1.5f, 0.1f, 5);   // 10 units ahead
+    BightLight* far = Halo({1, 2, 1003}, 1.5f, 0.1f, 5);  // 1,000 units ahead
+    h.Step();
+    const Quat nearTurn = near->transform->Rotation(), farTurn = far->transform->Rotation();
+    camera->transform.SetPosition({1.5f, 2, 3});  // 0.5 units aside: 5 % of the near one's distance
+    h.Step();
+    EXPECT_NE(near->transform->Rotation(), nearTurn) << "turned to the camera";
+    EXPECT_NEAR(glm::length(near->transform->Forward() - glm::normalize(Vec3(-0.5f, 0, 10))), 0, 1e-4f);
+    EXPECT_EQ(far->transform->Rotation(), farTurn) << "0.05 % of its distance: left as it was";
+    camera->transform.SetPosition({4, 2, 3});  // 3 units aside
+    h.Step();
+    EXPECT_NEAR(glm::length(far->transform->Forward() - glm::normalize(Vec3(-3, 0, 1000))), 0, 1e-5f);
+    far->transform->SetPosition({4, 2, 1500});
+    h.Step();
+    EXPECT_NEAR(glm::length(far->transform->Forward() - Vec3(0, 0, 1)), 0, 1e-5f) << "moved itself";
+    EXPECT_NEAR(far->transform->LocalScale().x, 7.5f, 1e-4f);
+}
+
 TEST_F(HaloWorld, ZeroOrNegativeSettingsTakeTheirDefaults) {
     BightLight* halo = Halo({1, 2, 23}, 0, 0, -1);
     h.Step();
