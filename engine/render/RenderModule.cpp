@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <unordered_map>
 
@@ -24,6 +25,17 @@
 
 namespace kal {
 
+namespace render {
+
+// The point and spot lights of one draw: indices into the frame's list, nearest to the eye first.
+struct LightSet {
+    int count = 0;
+    uint16_t index[kMaxDrawLights] = {};
+    bool operator==(const LightSet& o) const { return count == o.count && std::equal(index, index + count, o.index); }
+};
+
+}  // namespace render
+
 namespace {
 RenderModule* current = nullptr;
 
@@ -37,18 +49,21 @@ struct Uniforms {
     GLuint program = 0;
     GLint viewProj, model, normalMatrix, color, unlit, tex, sky, equator, ground, lightDir, lightColor, cameraPos, fog,
         fogColor;
+    GLint lightCount, lightPos, lightTint, lightSpot, lightCone;
     // The values last set this frame: the software driver revalidates on every change, so
     // repeated values are not set again.
     bool known = false;
     Mat4 lastModel{1.0f};
     Color lastColor;
     bool lastUnlit = false;
+    render::LightSet lastLights;
 };
 
 // One cell seen this frame.
 struct CellDraw {
     const render::Cell* cell;
     float distance;
+    render::LightSet lights;
 };
 
 // One sub-mesh of a renderer drawn on its own. The mesh and the matrix stay where they are (the
@@ -59,6 +74,17 @@ struct DrawItem {
     Material* material;
     SubMesh sub;
     float distance;
+    render::LightSet lights;
+};
+
+// A point or spot light of the frame, as the shader takes it.
+struct FrameLight {
+    Vec3 position;
+    float range;
+    Vec3 tint;       // colour times intensity
+    Vec3 direction;  // a spot's
+    float cosOuter, cosInner;
+    float distance;  // from the eye to its reach (0 when the eye is inside it)
 };
 
 }  // namespace
@@ -67,13 +93,22 @@ struct RenderModule::Gpu {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool es = false;
-    // Untextured and textured surfaces: sampling costs much on software GL, so plain colours
-    // skip it.
-    Uniforms programs[2]{};
+    // Untextured and textured surfaces (sampling costs much on software GL, so plain colours skip
+    // it), each without and with point and spot lights (the lights' loop slows every pixel of a
+    // program on software GL, even when no light is set): index textured + 2 x lit.
+    Uniforms programs[4]{};
     int inUse = -1;
     GLuint white = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int sceneW = 0, sceneH = 0;
+    // The multisampled image the 3D view is drawn into when edges are smoothed, resolved into the
+    // scene image above; samples 0 when off.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msW = 0, msH = 0, msSamples = 0, samples = 0;
+    // The edge filter and the image it writes (the view's size), when edges are smoothed by it.
+    GLuint edgeProgram = 0, edgeVao = 0, edgeFbo = 0, edgeColor = 0;
+    GLint edgeTexel = -1;
+    int edgeW = 0, edgeH = 0;
     GLuint frameFbo = 0, frameColor = 0;
     int frameW = 0, frameH = 0;
     bool hasFrame = false;
@@ -83,6 +118,8 @@ struct RenderModule::Gpu {
     // Per-frame lists, kept to reuse their memory.
     std::vector<DrawItem> opaque, transparent;
     std::vector<CellDraw> cells;
+    // The frame's point and spot lights that can reach what is drawn, nearest to the eye first.
+    std::vector<FrameLight> lights;
     // The frame's merged see-through meshes and the white material they are drawn with.
     std::shared_ptr<Mesh> merged = std::make_shared<Mesh>();
     MeshPtr mergedOwner = merged;
@@ -115,6 +152,13 @@ RenderModule::~RenderModule() {
             glDeleteFramebuffers(1, &gpu_->sceneFbo);
             glDeleteTextures(1, &gpu_->sceneColor);
             glDeleteRenderbuffers(1, &gpu_->sceneDepth);
+            glDeleteFramebuffers(1, &gpu_->msFbo);
+            glDeleteRenderbuffers(1, &gpu_->msColor);
+            glDeleteRenderbuffers(1, &gpu_->msDepth);
+            glDeleteProgram(gpu_->edgeProgram);
+            glDeleteVertexArrays(1, &gpu_->edgeVao);
+            glDeleteFramebuffers(1, &gpu_->edgeFbo);
+            glDeleteTextures(1, &gpu_->edgeColor);
             glDeleteFramebuffers(1, &gpu_->frameFbo);
             glDeleteTextures(1, &gpu_->frameColor);
             render::SetGlContext(false);
@@ -173,9 +217,9 @@ bool RenderModule::Open(std::string& error) {
     SDL_GL_MakeCurrent(gpu_->window, gpu_->context);
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     render::SetGlContext(true);
-    for (int textured = 0; textured < 2; ++textured) {
-        Uniforms& u = gpu_->programs[textured];
-        u.program = render::BuildProgram(gpu_->es, textured != 0, error);
+    for (int variant = 0; variant < 4; ++variant) {
+        Uniforms& u = gpu_->programs[variant];
+        u.program = render::BuildProgram(gpu_->es, variant % 2 != 0, variant >= 2, error);
         if (!u.program) return false;
         const GLuint p = u.program;
         u.viewProj = glGetUniformLocation(p, "uViewProj");
@@ -192,6 +236,25 @@ bool RenderModule::Open(std::string& error) {
         u.cameraPos = glGetUniformLocation(p, "uCameraPos");
         u.fog = glGetUniformLocation(p, "uFog");
         u.fogColor = glGetUniformLocation(p, "uFogColor");
+        u.lightCount = glGetUniformLocation(p, "uLightCount");
+        u.lightPos = glGetUniformLocation(p, "uLightPos");
+        u.lightTint = glGetUniformLocation(p, "uLightTint");
+        u.lightSpot = glGetUniformLocation(p, "uLightSpot");
+        u.lightCone = glGetUniformLocation(p, "uLightCone");
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    gpu_->samples = std::min(std::max(options_.multisample, 0), static_cast<int>(maxSamples));
+    if (const char* forced = std::getenv("KAL_MSAA")) gpu_->samples = std::min(std::atoi(forced), int(maxSamples));
+    bool edgeFilter = options_.edgeFilter;
+    if (const char* forced = std::getenv("KAL_EDGE_FILTER")) edgeFilter = std::atoi(forced) != 0;
+    if (edgeFilter) {
+        gpu_->edgeProgram = render::BuildEdgeFilter(gpu_->es, error);
+        if (!gpu_->edgeProgram) return false;
+        glUseProgram(gpu_->edgeProgram);
+        glUniform1i(glGetUniformLocation(gpu_->edgeProgram, "uScene"), 0);
+        gpu_->edgeTexel = glGetUniformLocation(gpu_->edgeProgram, "uTexel");
+        glGenVertexArrays(1, &gpu_->edgeVao);
     }
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu_->white);
@@ -326,6 +389,13 @@ void RenderModule::Render() {
     stats_ = {};
     World* world = World::Current();
     DrawScene(world);
+    if (g.samples > 1) {
+        // Resolves the samples into the scene image (same size: a plain resolve).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
+        glBlitFramebuffer(0, 0, g.msW, g.msH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (g.edgeProgram) FilterEdges();
     ComposeFrame();
     if (++g.frames % 300 == 0) CollectMeshes(g.meshes);
 }
@@ -352,6 +422,24 @@ void EnsureTarget(GLuint& fbo, GLuint& color, GLuint* depth, int& haveW, int& ha
     haveH = h;
 }
 
+void EnsureMultisampled(GLuint& fbo, GLuint& color, GLuint& depth, int& haveW, int& haveH, int& haveSamples, int w,
+                        int h, int samples) {
+    if (fbo && haveW == w && haveH == h && haveSamples == samples) return;
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (!color) glGenRenderbuffers(1, &color);
+    if (!depth) glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    haveW = w;
+    haveH = h;
+    haveSamples = samples;
+}
+
 }  // namespace
 
 // How far scenery can show: the far plane, and nearer where the fog covers everything beyond
@@ -369,7 +457,12 @@ void RenderModule::DrawScene(World* world) {
     Gpu& g = *gpu_;
     const int w = std::max(1, Screen::RenderWidth()), h = std::max(1, Screen::RenderHeight());
     EnsureTarget(g.sceneFbo, g.sceneColor, &g.sceneDepth, g.sceneW, g.sceneH, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    if (g.samples > 1) {
+        EnsureMultisampled(g.msFbo, g.msColor, g.msDepth, g.msW, g.msH, g.msSamples, w, h, g.samples);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    }
     glViewport(0, 0, w, h);
     Camera* camera = world ? Camera::Rendering() : nullptr;
     const Color bg = camera ? camera->backgroundColor : Color::Black();
@@ -385,6 +478,7 @@ void RenderModule::DrawScene(World* world) {
     auto seen = [&](const Vec3& min, const Vec3& max) {
         return frustum.Sees(min, max) && render::DistanceToBox(eye, min, max) <= reach;
     };
+    GatherLights(world, eye, reach);
     for (Uniforms& u : g.programs) {
         glUseProgram(u.program);
         SetFrameUniforms(&u, viewProj, eye);
@@ -407,7 +501,8 @@ void RenderModule::DrawScene(World* world) {
             for (render::Cell* cell : region->cells)
                 if (cell->shown && seen(cell->boundsMin, cell->boundsMax)) {
                     g.index->Refresh(*index, *cell);
-                    g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax)});
+                    g.cells.push_back({cell, render::DistanceToBox(eye, cell->boundsMin, cell->boundsMax), {}});
+                    SelectLights(cell->boundsMin, cell->boundsMax, g.cells.back().lights);
                 }
         }
         for (render::RendererSlot* slot : index->single) {
@@ -423,11 +518,14 @@ void RenderModule::DrawScene(World* world) {
             const auto& mats = r->SharedMaterials();
             const Mat4& model = r->transform->LocalToWorld();
             const float distance = glm::length((bmin + bmax) * 0.5f - eye);
+            render::LightSet lights;
+            SelectLights(bmin, bmax, lights);
             for (size_t s = 0; s < mesh->subMeshes.size(); ++s) {
                 Material* mat = mats[std::min(s, mats.size() - 1)].get();
                 if (mesh->subMeshes[s].indexCount == 0) continue;
-                if (mat->transparent) g.transparent.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
-                else if (!slot->batched) g.opaque.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance});
+                if (mat->transparent)
+                    g.transparent.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance, lights});
+                else if (!slot->batched) g.opaque.push_back({&mesh, &model, mat, mesh->subMeshes[s], distance, lights});
             }
         }
     }
@@ -444,14 +542,14 @@ void RenderModule::DrawScene(World* world) {
     // test before they are shaded, which is most of the cost on software GL.
     auto nearer = [](const auto& a, const auto& b) { return a.distance < b.distance; };
     std::stable_sort(g.opaque.begin(), g.opaque.end(), nearer);
-    for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+    for (const DrawItem& d : g.opaque) Draw(*d.mesh, *d.model, *d.material, &d.sub, 1, d.lights);
     std::stable_sort(g.cells.begin(), g.cells.end(), nearer);
     stats_.cells = static_cast<int>(g.cells.size());
     stats_.cellsChanged = index ? index->changedCells : 0;
     static const Mat4 identity(1.0f);
     for (const CellDraw& c : g.cells)
         for (const render::CellBatch& b : c.cell->batches)
-            if (!b.runs.empty()) Draw(MeshPtr(b.mesh), identity, *b.material, b.runs.data(), b.runs.size());
+            if (!b.runs.empty()) Draw(MeshPtr(b.mesh), identity, *b.material, b.runs.data(), b.runs.size(), c.lights);
 
     // Farthest first, so nearer see-through surfaces blend over farther ones.
     std::stable_sort(g.transparent.begin(), g.transparent.end(),
@@ -527,7 +625,7 @@ void RenderModule::DrawTransparent() {
         if (run.range.indexCount == 0) {
             for (size_t k = run.first; k < run.last; ++k) {
                 const DrawItem& d = items[k];
-                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1);
+                Draw(*d.mesh, *d.model, *d.material, &d.sub, 1, d.lights);
             }
             continue;
         }
@@ -535,9 +633,33 @@ void RenderModule::DrawTransparent() {
         Material& look = *g.mergedLook;
         look.mainTexture = items[run.first].material->mainTexture;
         look.unlit = items[run.first].material->unlit;
-        Draw(g.mergedOwner, identity, look, &run.range, 1);
+        Draw(g.mergedOwner, identity, look, &run.range, 1, items[run.first].lights);
     }
 }
+
+namespace {
+
+void SetLightUniforms(const Uniforms* uniforms, const std::vector<FrameLight>& all, const render::LightSet& set) {
+    const Uniforms& u = *uniforms;
+    glUniform1i(u.lightCount, set.count);
+    if (set.count == 0) return;
+    float pos[render::kMaxDrawLights * 4], tint[render::kMaxDrawLights * 3], spot[render::kMaxDrawLights * 4],
+        cone[render::kMaxDrawLights * 2];
+    for (int i = 0; i < set.count; ++i) {
+        const FrameLight& l = all[set.index[i]];
+        std::copy_n(&Vec4(l.position, 1.0f / l.range)[0], 4, pos + i * 4);
+        std::copy_n(&l.tint[0], 3, tint + i * 3);
+        std::copy_n(&Vec4(l.direction, 0)[0], 4, spot + i * 4);
+        cone[i * 2] = l.cosOuter;
+        cone[i * 2 + 1] = l.cosInner;
+    }
+    glUniform4fv(u.lightPos, set.count, pos);
+    glUniform3fv(u.lightTint, set.count, tint);
+    glUniform4fv(u.lightSpot, set.count, spot);
+    glUniform2fv(u.lightCone, set.count, cone);
+}
+
+}  // namespace
 
 void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye) {
     const Uniforms& u = *static_cast<const Uniforms*>(uniforms);
@@ -560,15 +682,53 @@ void RenderModule::SetFrameUniforms(const void* uniforms, const Mat4& viewProj, 
     SetColor3(u.fogColor, rs.fogColor);
 }
 
+void RenderModule::GatherLights(World* world, const Vec3& eye, float reach) {
+    std::vector<FrameLight>& out = gpu_->lights;
+    out.clear();
+    for (Light* l : render::Lights().items) {
+        if (l->type == LightType::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        if (!l->gameObject || l->gameObject->world != world || !l->IsActiveAndEnabled()) continue;
+        FrameLight f;
+        f.position = l->transform->Position();
+        f.range = l->range;
+        f.distance = std::max(0.0f, glm::length(f.position - eye) - f.range);
+        if (f.distance > reach) continue;
+        f.tint = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
+        f.direction = glm::normalize(l->Direction());
+        if (l->type == LightType::Spot) {
+            const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+            f.cosOuter = std::cos(half);
+            f.cosInner = std::cos(half * 0.8f);
+        } else {
+            f.cosOuter = -2;  // every direction is inside
+            f.cosInner = -1;
+        }
+        out.push_back(f);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const FrameLight& a, const FrameLight& b) { return a.distance < b.distance; });
+    // The index is 16 bits; far more lights than this cannot be told apart on screen anyway.
+    if (out.size() > 4096) out.resize(4096);
+}
+
+void RenderModule::SelectLights(const Vec3& boundsMin, const Vec3& boundsMax, render::LightSet& out) const {
+    out.count = 0;
+    const std::vector<FrameLight>& lights = gpu_->lights;
+    for (size_t i = 0; i < lights.size() && out.count < render::kMaxDrawLights; ++i)
+        if (render::DistanceToBox(lights[i].position, boundsMin, boundsMax) < lights[i].range)
+            out.index[out.count++] = static_cast<uint16_t>(i);
+}
+
 void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges,
-                        size_t rangeCount) {
+                        size_t rangeCount, const render::LightSet& lights) {
     Gpu& g = *gpu_;
     const GpuMesh& gm = Upload(g.meshes, mesh.get(), mesh);
     const bool textured = material.mainTexture && material.mainTexture->Width() > 0;
-    Uniforms& u = g.programs[textured ? 1 : 0];
-    if (g.inUse != (textured ? 1 : 0)) {
+    const int variant = (textured ? 1 : 0) + (lights.count > 0 && !material.unlit ? 2 : 0);
+    Uniforms& u = g.programs[variant];
+    if (g.inUse != variant) {
         glUseProgram(u.program);
-        g.inUse = textured ? 1 : 0;
+        g.inUse = variant;
     }
     if (!u.known || u.lastModel != model) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
@@ -584,6 +744,11 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
     if (!u.known || u.lastUnlit != material.unlit) {
         glUniform1f(u.unlit, material.unlit ? 1.0f : 0.0f);
         u.lastUnlit = material.unlit;
+    }
+    // Unlit surfaces ignore the lights: whatever set is in force serves them.
+    if (variant >= 2 && (!u.known || !(u.lastLights == lights))) {
+        SetLightUniforms(&u, g.lights, lights);
+        u.lastLights = lights;
     }
     u.known = true;
     // GlName() uploads when needed and leaves the texture bound.
@@ -609,10 +774,29 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
 
 // ---- scaling, overlays and showing --------------------------------------------------------------
 
+void RenderModule::FilterEdges() {
+    Gpu& g = *gpu_;
+    EnsureTarget(g.edgeFbo, g.edgeColor, nullptr, g.edgeW, g.edgeH, g.sceneW, g.sceneH);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.edgeFbo);
+    glViewport(0, 0, g.sceneW, g.sceneH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(g.edgeProgram);
+    g.inUse = -1;
+    glUniform2f(g.edgeTexel, 1.0f / g.sceneW, 1.0f / g.sceneH);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+    g.boundTexture = g.sceneColor;
+    glBindVertexArray(g.edgeVao);
+    g.boundVao = g.edgeVao;
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void RenderModule::ComposeFrame() {
     Gpu& g = *gpu_;
     EnsureTarget(g.frameFbo, g.frameColor, nullptr, g.frameW, g.frameH, windowW_, windowH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.edgeProgram ? g.edgeFbo : g.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
     glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);

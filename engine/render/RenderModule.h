@@ -25,6 +25,10 @@
 
 namespace kal {
 
+namespace render {
+struct LightSet;
+}
+
 struct RenderOptions {
     bool headless = false;
     // Keeps a window even when the game asks for full screen.
@@ -38,6 +42,11 @@ struct RenderOptions {
     bool vsync = true;
     // Asks for a GL ES 3.0 context first (as on phones) instead of desktop GL 3.3.
     bool preferGles = false;
+    // Samples per pixel of the 3D view (smooth edges at its low resolution); 0 or 1 for none.
+    int multisample = 0;
+    // Smooths the 3D view's edges with a filter over the finished picture (cheaper than
+    // multisampling on software GL).
+    bool edgeFilter = true;
 };
 
 struct RenderStats {
@@ -93,9 +102,15 @@ private:
     void SyncWindow();
     void DrawScene(World* world);
     void SetFrameUniforms(const void* uniforms, const Mat4& viewProj, const Vec3& eye);
-    // Draws index ranges of one mesh with one material and model matrix.
-    void Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges, size_t rangeCount);
+    // Lists the frame's point and spot lights that can reach what is in view.
+    void GatherLights(World* world, const Vec3& eye, float reach);
+    // The nearest of them (to the eye) that reach a box, at most kMaxDrawLights.
+    void SelectLights(const Vec3& boundsMin, const Vec3& boundsMax, render::LightSet& out) const;
+    // Draws index ranges of one mesh with one material and model matrix, lit by `lights`.
+    void Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges, size_t rangeCount,
+              const render::LightSet& lights);
     void DrawTransparent();
+    void FilterEdges();
     void ComposeFrame();
     RenderOptions options_;
     std::unique_ptr<Gpu> gpu_;

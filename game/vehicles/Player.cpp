@@ -12,6 +12,7 @@
 #include "game/common/DayNight.h"
 #include "game/input/InputManager.h"
 #include "game/save/Database.h"
+#include "game/vehicles/BlobShadow.h"
 
 namespace kal {
 
@@ -35,7 +36,10 @@ void HintButton8(const std::string& kind) {
 
 // ---- lookups and enabling -----------------------------------------------------------------------
 
-void Player::Awake() { FindServices(); }
+void Player::Awake() {
+    FindServices();
+    if (!GetComponent<BlobShadow>()) AddComponent<BlobShadow>()->size = Vec2(0.9f, 0.9f);
+}
 
 void Player::FindServices() {
     if (!controller) controller = GetComponent<CharacterController>();

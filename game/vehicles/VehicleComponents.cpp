@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleComponents.h"
 
 #include "engine/core/Reflection.h"
+#include "game/vehicles/BlobShadow.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/CarFPSCam.h"
 #include "game/vehicles/CarTPSCam.h"
@@ -11,6 +12,7 @@
 #include "game/vehicles/MotorbikeFPSCam.h"
 #include "game/vehicles/MotorbikeTPSCam.h"
 #include "game/vehicles/Player.h"
+#include "game/vehicles/VehicleLights.h"
 #include "game/vehicles/VehicleSounds.h"
 
 namespace kal {
@@ -27,6 +29,8 @@ void RegisterVehicleComponents() {
     RegisterComponent<CarTPSCam>();
     RegisterComponent<Footsteps>();
     RegisterComponent<VehicleSounds>();
+    RegisterComponent<VehicleLights>();
+    RegisterComponent<BlobShadow>();
 }
 
 }  // namespace kal

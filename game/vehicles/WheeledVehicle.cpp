@@ -13,7 +13,9 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
 #include "game/input/InputManager.h"
+#include "game/vehicles/BlobShadow.h"
 #include "game/vehicles/VehicleFPSCam.h"
+#include "game/vehicles/VehicleLights.h"
 #include "game/vehicles/VehicleTPSCam.h"
 
 namespace kal {
@@ -52,6 +54,9 @@ void WheeledVehicle::Awake() {
     FindSharedParts(missing);
     WakeModel(missing);
     control = true;
+    // Headlight and tail light: the templates carry the lamps' surfaces, the lights come here.
+    if (!GetComponent<VehicleLights>()) AddComponent<VehicleLights>();
+    if (!GetComponent<BlobShadow>()) AddComponent<BlobShadow>();
 }
 
 GameObject* WheeledVehicle::Child(const std::string& path, bool& missing) const {

@@ -5,10 +5,15 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "game/world/Atmosphere.h"
+#include "game/world/ContactShadows.h"
 
 namespace kal {
 
-void NightLights::Start() { Apply(); }
+void NightLights::Start() {
+    Apply();
+    // The city's sun also leaves its scenery's contact shadows.
+    if (!GetComponent<ContactShadows>()) AddComponent<ContactShadows>();
+}
 
 void NightLights::Apply() {
     const bool night = Atmosphere::night;

@@ -5,6 +5,7 @@
 #include "game/world/BightLight.h"
 #include "game/world/ChristimasTree.h"
 #include "game/world/CitySounds.h"
+#include "game/world/ContactShadows.h"
 #include "game/world/Cristmas.h"
 #include "game/world/NightLights.h"
 #include "game/world/Outdoor.h"
@@ -17,6 +18,7 @@ namespace kal {
 void RegisterWorldComponents() {
     RegisterComponent<Atmosphere>();
     RegisterComponent<NightLights>();
+    RegisterComponent<ContactShadows>();
     RegisterComponent<BightLight>();
     RegisterComponent<ChristimasTree>();
     RegisterComponent<Cristmas>();

@@ -15,10 +15,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Clock.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "game/input/InputManager.h"
 #include "game/vehicles/Car.h"
+#include "game/vehicles/VehicleLights.h"
 #include "game/world/Atmosphere.h"
 #include "support/Harness.h"
 
@@ -175,6 +177,88 @@ TEST(CarLook, ByNightTheLampsShow) {
     show.Step(30);
     const FramePixels seat = show.Shoot("CarNightFirstPerson");
     EXPECT_GT(LampPixels(seat, 0, 0, seat.width, seat.height, true, true), 20) << "the tail lights ahead";
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// Mean brightness (0 to 255) of a small square of the picture around a point of the world.
+float Brightness(const FramePixels& f, const Camera& camera, const Vec3& at) {
+    const Vec3 s = camera.WorldToScreenPoint(at);
+    const int cx = static_cast<int>(s.x), cy = f.height - 1 - static_cast<int>(s.y);
+    float sum = 0;
+    int n = 0;
+    for (int y = std::max(0, cy - 4); y <= std::min(f.height - 1, cy + 4); ++y)
+        for (int x = std::max(0, cx - 4); x <= std::min(f.width - 1, cx + 4); ++x) {
+            const uint8_t* px = f.At(x, y);
+            sum += (px[0] + px[1] + px[2]) / 3.0f;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// By night every vehicle's headlight lights the road ahead of it and its tail light reddens the
+// road behind; by day both are off. Each vehicle is looked at with only its own lights on.
+TEST(CarLook, ByNightTheHeadlightsLightTheRoadAhead) {
+    {  // one renderer at a time
+        CarShow show(22);
+        if (!show.opened) return;
+        GameObject* bike = show.world.Instantiate(*show.assets.FindTemplate("MT1"), Vec3(-kLaneX, 0.6f, kFirstZ + 60),
+                                                  math::Identity());
+        show.Step(2);
+        std::vector<VehicleLights*> all;
+        for (Car* c : show.cars) all.push_back(c->GetComponent<VehicleLights>());
+        all.push_back(bike->GetComponent<VehicleLights>());
+        for (VehicleLights* l : all) {
+            ASSERT_TRUE(l && l->Headlight() && l->TailLight());
+            EXPECT_FALSE(l->Headlight()->Enabled()) << "parked";
+        }
+        // Ridden, its lights come on.
+        Vehicle* ridden = Vehicle::Of(show.cars[3]->gameObject);
+        ridden->SetState1();
+        show.Step(2);
+        EXPECT_TRUE(all[3]->Headlight()->Enabled() && all[3]->TailLight()->Enabled());
+        ridden->SetState0();
+        show.Step(2);
+        EXPECT_FALSE(all[3]->Headlight()->Enabled()) << "parked again";
+        for (VehicleLights* l : all) l->parkedLightsOn = true;
+        auto only = [&](VehicleLights* on) {
+            for (VehicleLights* l : all) {
+                l->Headlight()->SetEnabled(l == on);
+                l->TailLight()->SetEnabled(l == on);
+            }
+        };
+        const Camera& camera = *show.cam->GetComponent<Camera>();
+        struct Case {
+            const char* name;
+            VehicleLights* lights;
+        };
+        for (const Case& c : {Case{"Car", all[3]}, Case{"Motorbike", all[4]}}) {
+            SCOPED_TRACE(c.name);
+            const Vec3 p = c.lights->transform->Position();
+            const Vec3 ground(p.x, 0.02f, p.z);
+            show.Look(p + Vec3(-1.2f, 2.8f, -7), p + Vec3(0, 0, 8));
+            only(c.lights);
+            const FramePixels lit = show.Shoot(std::string("VehicleLightsNight") + c.name);
+            only(nullptr);
+            const FramePixels dark = show.Shoot(std::string("VehicleLightsNightOff") + c.name);
+            EXPECT_GT(Brightness(lit, camera, ground + Vec3(0, 0, 6)),
+                      Brightness(dark, camera, ground + Vec3(0, 0, 6)) + 25)
+                << "the road ahead";
+            const Vec3 behind = ground + Vec3(0.8f, 0, c.lights == all[3] ? -2.6f : -1.3f);
+            EXPECT_GT(Brightness(lit, camera, behind), Brightness(dark, camera, behind) + 4) << "the road behind";
+        }
+    }
+    CarShow day(12);
+    if (!day.opened) return;
+    day.Step(2);
+    auto* dayLights = day.cars[3]->GetComponent<VehicleLights>();
+    ASSERT_TRUE(dayLights && dayLights->Headlight());
+    EXPECT_FALSE(dayLights->Headlight()->Enabled());
+    EXPECT_FALSE(dayLights->TailLight()->Enabled());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Clock.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Screen.h"
 #include "game/world/Atmosphere.h"
@@ -115,9 +116,46 @@ TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
             if (v.seesSky) {
                 EXPECT_GT(SkyShare(frame, 0, c.sky), 0.1f);
             }
-            EXPECT_EQ(SkyShare(frame, frame.height - 1, c.sky), 0.0f);
+            EXPECT_LT(SkyShare(frame, frame.height - 1, c.sky), 0.02f);  // a smoothed edge may match
         }
     }
+}
+
+}  // namespace
+}  // namespace kal
+
+namespace kal {
+namespace {
+
+// Inside the pharmacy by night, lit by a lamp of its own (a point light under its ceiling, as the
+// city places in its shops): the back wall facing the lamp shows its colour, far brighter than
+// under the night's ambient light alone.
+TEST(CityScreenshot, AShopInsideByNightIsLitByItsLamp) {
+    test::TempDir temp;
+    const auto dir = ShotDir(temp);
+    CityView city(21);
+    if (!city.opened) return;
+    GameObject* lamp = city.world.CreateObject("LuzDaLoja");
+    lamp->transform.SetPosition({22.5f, 2.6f, -5});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = LightType::Point;
+    light->range = 9;
+    light->intensity = 1.3f;
+    const View inside{"FarmaciaDentro", {22.5f, 1, -2.2f}, 180, false};
+    auto brightness = [](const FramePixels& f) {
+        float sum = 0;
+        for (int y = f.height / 3; y < 2 * f.height / 3; ++y)
+            for (int x = f.width / 3; x < 2 * f.width / 3; ++x) sum += f.At(x, y)[0] + f.At(x, y)[1] + f.At(x, y)[2];
+        return sum / (3.0f * (f.width / 3) * (f.height / 3));
+    };
+    const FramePixels lit = city.Look(inside);
+    ASSERT_GT(lit.width, 0);
+    std::string error;
+    EXPECT_TRUE(city.render->WriteScreenshot((dir / "CityFarmaciaDentroNoite.png").string(), error)) << error;
+    light->SetEnabled(false);
+    const FramePixels dark = city.Look(inside);
+    EXPECT_TRUE(city.render->WriteScreenshot((dir / "CityFarmaciaDentroNoiteSemLuz.png").string(), error)) << error;
+    EXPECT_GT(brightness(lit), brightness(dark) * 2) << "the lamp lights the walls facing it";
 }
 
 }  // namespace

@@ -145,6 +145,55 @@ TEST_F(RenderTest, UnlitDisabledAndFoggedObjects) {
     (void)green;
 }
 
+// Point and spot lights add N.L x colour x intensity x (1 - (d / range)^2)^2, a spot only inside
+// its cone; nothing lies beyond the range. The same on batched scenery and on objects of their own.
+TEST_F(RenderTest, PointAndSpotLightsLightWhatTheyReach) {
+    settings->ambientSkyColor = settings->ambientEquatorColor = settings->ambientGroundColor = Color(0, 0, 0, 1);
+    camera->backgroundColor = Color(0, 0, 0, 1);
+    auto lamp = [&](const char* name, LightType type, Vec3 at, float range) {
+        GameObject* go = h.world.CreateObject(name);
+        go->transform.SetPosition(at);
+        auto* l = go->AddComponent<Light>();
+        l->type = type;
+        l->color = Color(1, 1, 1, 1);
+        l->range = range;
+        l->spotAngle = 40;
+        return l;
+    };
+    const Color grey(0.8f, 0.8f, 0.8f, 1);
+    for (bool isStatic : {true, false}) {
+        SCOPED_TRACE(isStatic ? "batched" : "on its own");
+        MeshRenderer* wall = Box("Wall", {0, 0, 2}, {12, 6, 0.1f}, Desc("Wall", grey), isStatic);
+        Light* point = lamp("Point", LightType::Point, {-2.5f, 0, 1}, 2.5f);
+        Light* spot = lamp("Spot", LightType::Spot, {2.5f, 0, 1}, 4);
+        auto at = [&](Vec3 p) {
+            const Vec3 s = camera->WorldToScreenPoint(p);
+            return std::pair<int, int>(static_cast<int>(s.x), 360 - static_cast<int>(s.y));
+        };
+        const FramePixels f = Frame();
+        auto [px, py] = at({-2.5f, 0, 1.95f});
+        const float fade = std::pow(1 - std::pow(0.95f / 2.5f, 2.0f), 2.0f);
+        ExpectPixel(f, px, py, Color(0.8f * fade, 0.8f * fade, 0.8f * fade), "facing the point light");
+        auto [qx, qy] = at({-2.5f, 2.6f, 1.95f});
+        ExpectPixel(f, qx, qy, Color(0, 0, 0), "beyond the point light's range");
+        auto [sx, sy] = at({2.5f, 0, 1.95f});
+        const float spotFade = std::pow(1 - std::pow(0.95f / 4.0f, 2.0f), 2.0f);
+        ExpectPixel(f, sx, sy, Color(0.8f * spotFade, 0.8f * spotFade, 0.8f * spotFade), "in the spot's cone");
+        auto [ox, oy] = at({4.0f, 0, 1.95f});
+        ExpectPixel(f, ox, oy, Color(0, 0, 0), "outside the spot's cone");
+
+        point->SetEnabled(false);
+        spot->gameObject->SetActive(false);
+        const FramePixels dark = Frame();
+        ExpectPixel(dark, px, py, Color(0, 0, 0), "a disabled light");
+        ExpectPixel(dark, sx, sy, Color(0, 0, 0), "an inactive light");
+        h.world.Destroy(wall->gameObject);
+        h.world.Destroy(point->gameObject);
+        h.world.Destroy(spot->gameObject);
+        h.Step();
+    }
+}
+
 // Two half-transparent panes, the nearer one made first: drawn back to front the red one in
 // front covers the blue one behind, giving (0.5, 0, 0.25); the wrong order would give
 // (0.25, 0, 0.5).
