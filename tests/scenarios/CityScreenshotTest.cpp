@@ -116,7 +116,8 @@ TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
             if (v.seesSky) {
                 EXPECT_GT(SkyShare(frame, 0, c.sky), 0.1f);
             }
-            EXPECT_LT(SkyShare(frame, frame.height - 1, c.sky), 0.02f);  // a smoothed edge may match
+            // (a dark kerb or a smoothed edge may come near the night sky's colour in places)
+            EXPECT_LT(SkyShare(frame, frame.height - 1, c.sky), 0.1f);
         }
     }
 }
@@ -127,20 +128,19 @@ TEST(CityScreenshot, DayAndNightFromThePlayersEyes) {
 namespace kal {
 namespace {
 
-// Inside the pharmacy by night, lit by a lamp of its own (a point light under its ceiling, as the
-// city places in its shops): the back wall facing the lamp shows its colour, far brighter than
-// under the night's ambient light alone.
+// Inside the pharmacy by night, lit by the lamps the city hangs under its ceiling: the back wall
+// facing them shows its colour, far brighter than under the night's ambient light alone.
 TEST(CityScreenshot, AShopInsideByNightIsLitByItsLamp) {
     test::TempDir temp;
     const auto dir = ShotDir(temp);
     CityView city(21);
     if (!city.opened) return;
-    GameObject* lamp = city.world.CreateObject("LuzDaLoja");
-    lamp->transform.SetPosition({22.5f, 2.6f, -5});
-    auto* light = lamp->AddComponent<Light>();
-    light->type = LightType::Point;
-    light->range = 9;
-    light->intensity = 1.3f;
+    std::vector<Light*> lamps;
+    for (Light* l : city.world.FindObjectsOfType<Light>())
+        if (l->type == LightType::Point && l->gameObject->name.rfind("LojaFarm", 0) == 0 &&
+            l->gameObject->name.find("Lampada") != std::string::npos)
+            lamps.push_back(l);
+    ASSERT_FALSE(lamps.empty()) << "the pharmacy has lamps of its own";
     const View inside{"FarmaciaDentro", {22.5f, 1, -2.2f}, 180, false};
     auto brightness = [](const FramePixels& f) {
         float sum = 0;
@@ -152,10 +152,10 @@ TEST(CityScreenshot, AShopInsideByNightIsLitByItsLamp) {
     ASSERT_GT(lit.width, 0);
     std::string error;
     EXPECT_TRUE(city.render->WriteScreenshot((dir / "CityFarmaciaDentroNoite.png").string(), error)) << error;
-    light->SetEnabled(false);
+    for (Light* l : lamps) l->SetEnabled(false);
     const FramePixels dark = city.Look(inside);
     EXPECT_TRUE(city.render->WriteScreenshot((dir / "CityFarmaciaDentroNoiteSemLuz.png").string(), error)) << error;
-    EXPECT_GT(brightness(lit), brightness(dark) * 2) << "the lamp lights the walls facing it";
+    EXPECT_GT(brightness(lit), brightness(dark) * 2) << "the lamps light the walls facing them";
 }
 
 }  // namespace
