@@ -69,6 +69,10 @@ void Pedestrian::Gather(std::vector<Other>& out) {
 
 void Pedestrian::Update() {
     if (route.size() < 2) return;
+    if (GameObject* p = player_.Get()) {
+        const Vec3 d = p->transform.Position() - transform->Position();
+        if (glm::dot(d, d) > kAwake * kAwake) return;
+    }
     const float dt = Time::deltaTime;
     Vec3 dir = route[next] - onLine_;
     dir.y = 0;

@@ -6,7 +6,8 @@
 // stays blocked for `patience` seconds.
 //
 // Cheap per frame: a few vector operations and two leg poses. The vehicles near it are looked up
-// once a second (staggered), not every frame.
+// once a second (staggered), not every frame. Farther than `kAwake` from the player (beyond the
+// fog's end, where nobody sees it) it waits where it is and costs nothing.
 #pragma once
 
 #include <vector>
@@ -29,6 +30,7 @@ public:
     static constexpr float kStopAhead = 1.6f;
     static constexpr float kNear = 3.5f;
     static constexpr float kNearVehicle = 6;
+    static constexpr float kAwake = 200;
 
     // What it is doing, for tests and the legs.
     bool waiting = false;

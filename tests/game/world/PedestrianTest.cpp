@@ -124,5 +124,18 @@ TEST(Pedestrian, StepsAsideForAVehicleComingAtItAndStaysOnThePavement) {
     EXPECT_GT(s.At().z, 0.2f) << "away from the bike's side";
 }
 
+// Out of sight far from the player it waits where it is; it walks on once the player comes back.
+TEST(Pedestrian, WaitsWhereItIsWhileThePlayerIsFarAway) {
+    Street s;
+    GameObject* player = s.Other("Player", {10, 0, 10 + Pedestrian::kAwake * 1.5f});
+    s.h.Step(1);
+    const Vec3 before = s.At();
+    s.h.Advance(3);
+    EXPECT_LT(glm::distance(s.At(), before), 1e-4f) << "far away";
+    player->transform.SetPosition({10, 0, 10});
+    s.h.Advance(3);
+    EXPECT_GT(glm::distance(s.At(), before), 2.0f) << "the player is near";
+}
+
 }  // namespace
 }  // namespace kal::test
