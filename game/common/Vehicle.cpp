@@ -1,9 +1,24 @@
 #include "game/common/Vehicle.h"
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace kal {
+
+namespace {
+// The vehicles that exist, in the order they were made. Frame thread only.
+std::vector<Vehicle*>& Vehicles() {
+    static std::vector<Vehicle*> all;
+    return all;
+}
+}  // namespace
+
+Vehicle::Vehicle() { Vehicles().push_back(this); }
+Vehicle::Vehicle(const Vehicle&) { Vehicles().push_back(this); }
+Vehicle::~Vehicle() { std::erase(Vehicles(), this); }
 
 GameObject* Vehicle::Rider() {
     if (State() != 1) return nullptr;
@@ -16,11 +31,20 @@ Vehicle* Vehicle::Of(GameObject* object) {
     return object->GetComponent<Vehicle>();
 }
 
+std::vector<Vehicle*> Vehicle::Active() {
+    std::vector<Vehicle*> out;
+    const World* world = World::Current();
+    for (Vehicle* v : Vehicles()) {
+        GameObject* go = v->Self().gameObject;
+        if (go && go->world == world && go->IsAlive() && go->ActiveInHierarchy() && Of(go) == v) out.push_back(v);
+    }
+    return out;
+}
+
 Vehicle* Vehicle::Ridden() {
     Vehicle* found = nullptr;
-    for (const char* tag : {"Motorbike", "Car"})
-        for (GameObject* go : GameObject::FindGameObjectsWithTag(tag))
-            if (Vehicle* v = Of(go); v && v->State() == 1) found = v;
+    for (Vehicle* v : Active())
+        if (v->State() == 1) found = v;
     return found;
 }
 

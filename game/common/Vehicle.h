@@ -9,6 +9,8 @@
 // This folder is the bottom of game/: it includes nothing from game/ and may be included by all.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace kal {
@@ -34,7 +36,12 @@ struct VehicleTuning {
 
 class Vehicle {
 public:
-    virtual ~Vehicle() = default;
+    // Every vehicle is on a list while it exists, so that finding the ridden one (asked every
+    // frame by the HUD and the touch controls) does not search every object of the world.
+    Vehicle();
+    Vehicle(const Vehicle&);
+    Vehicle& operator=(const Vehicle&) = default;
+    virtual ~Vehicle();
 
     // The vehicle component itself (for Invoke, its object, its transform).
     virtual Component& Self() = 0;
@@ -62,7 +69,10 @@ public:
 
     // The vehicle component of an object (tag "Motorbike" or "Car"), or null.
     static Vehicle* Of(GameObject* object);
-    // The last active vehicle with state 1, or null.
+    // Every active vehicle of the current world, in the order they were made.
+    static std::vector<Vehicle*> Active();
+    // The last active vehicle of the current world (tag "Motorbike" or "Car", in the order the
+    // vehicles were made) with state 1, or null.
     static Vehicle* Ridden();
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "game/common/Vehicle.h"
 
 namespace kal {
 
@@ -48,12 +49,14 @@ void Pedestrian::LookAround() {
     lastSeen_.clear();
     if (!player_) player_ = GameObject::FindWithTag("Player");
     const Vec3 at = transform->Position();
-    for (const char* tag : {"Motorbike", "Car"})
-        for (GameObject* v : GameObject::FindGameObjectsWithTag(tag))
-            if (glm::distance(v->transform.Position(), at) < kLookRadius) {
-                near_.emplace_back(v);
-                lastSeen_.push_back(v->transform.Position());
-            }
+    if (GameObject* p = player_.Get(); p && glm::distance(p->transform.Position(), at) > kAwake) return;
+    for (Vehicle* vehicle : Vehicle::Active()) {
+        GameObject* v = vehicle->Self().gameObject;
+        if (glm::distance(v->transform.Position(), at) < kLookRadius) {
+            near_.emplace_back(v);
+            lastSeen_.push_back(v->transform.Position());
+        }
+    }
 }
 
 void Pedestrian::Gather(std::vector<Other>& out) {

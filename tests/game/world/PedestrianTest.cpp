@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "game/world/Pedestrian.h"
+#include "support/FakeVehicle.h"
 #include "support/Harness.h"
 
 namespace kal::test {
@@ -110,6 +111,7 @@ TEST(Pedestrian, StepsAsideForAVehicleComingAtItAndStaysOnThePavement) {
     Street s;
     // A motorbike riding along the kerb side of the pavement, towards the pedestrian.
     GameObject* bike = s.Other("Motorbike", {14, 0, -0.6f});
+    bike->AddComponent<FakeVehicle>();
     s.h.Step(1);
     s.walker->LookAround();
     float closest = 1e30f, furthest = 0;
