@@ -2,7 +2,7 @@
 //
 // Every vehicle component (`Motorbike`, `Car`) implements `Vehicle`; the shell, the input sources,
 // the delivery engine, the garage and the shops use this interface and never the vehicle classes,
-// their fields by name or casts to them. The Parts' field names (`state`, `control`,
+// their fields by name or casts to them. The documented field names (`state`, `control`,
 // `motorcycleVelocity`, `sound1`, `sound2`) stay public fields of the vehicle classes; the methods
 // here are the protocol over them.
 //

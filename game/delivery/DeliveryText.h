@@ -11,7 +11,7 @@ class InputManager;
 
 namespace kal::delivery {
 
-// Parts 5, 6 and 7 of an address object's name split at "-" (neighbourhood, street, house
+// Pieces 5, 6 and 7 of an address object's name split at "-" (neighbourhood, street, house
 // number). A name with fewer parts gives empty texts for the missing ones.
 struct AdressParts {
     std::string neighbourhood, street, number;
