@@ -14,6 +14,12 @@ std::vector<Vehicle*>& Vehicles() {
     static std::vector<Vehicle*> all;
     return all;
 }
+
+// Active in the current world and still the vehicle of its object.
+bool ActiveHere(Vehicle* v) {
+    GameObject* go = v->Self().gameObject;
+    return go && go->world == World::Current() && go->IsAlive() && go->ActiveInHierarchy() && Vehicle::Of(go) == v;
+}
 }  // namespace
 
 Vehicle::Vehicle() { Vehicles().push_back(this); }
@@ -33,18 +39,15 @@ Vehicle* Vehicle::Of(GameObject* object) {
 
 std::vector<Vehicle*> Vehicle::Active() {
     std::vector<Vehicle*> out;
-    const World* world = World::Current();
-    for (Vehicle* v : Vehicles()) {
-        GameObject* go = v->Self().gameObject;
-        if (go && go->world == world && go->IsAlive() && go->ActiveInHierarchy() && Of(go) == v) out.push_back(v);
-    }
+    for (Vehicle* v : Vehicles())
+        if (ActiveHere(v)) out.push_back(v);
     return out;
 }
 
 Vehicle* Vehicle::Ridden() {
     Vehicle* found = nullptr;
-    for (Vehicle* v : Active())
-        if (v->State() == 1) found = v;
+    for (Vehicle* v : Vehicles())
+        if (ActiveHere(v) && v->State() == 1) found = v;
     return found;
 }
 

@@ -44,12 +44,17 @@ void Pedestrian::Start() {
     InvokeRepeating("LookAround", stagger, 1.0f);
 }
 
+bool Pedestrian::Asleep() const {
+    const GameObject* p = player_.Get();
+    return p && glm::distance(p->transform.Position(), transform->Position()) > kAwake;
+}
+
 void Pedestrian::LookAround() {
     near_.clear();
     lastSeen_.clear();
     if (!player_) player_ = GameObject::FindWithTag("Player");
     const Vec3 at = transform->Position();
-    if (GameObject* p = player_.Get(); p && glm::distance(p->transform.Position(), at) > kAwake) return;
+    if (Asleep()) return;
     for (Vehicle* vehicle : Vehicle::Active()) {
         GameObject* v = vehicle->Self().gameObject;
         if (glm::distance(v->transform.Position(), at) < kLookRadius) {
@@ -72,10 +77,7 @@ void Pedestrian::Gather(std::vector<Other>& out) {
 
 void Pedestrian::Update() {
     if (route.size() < 2) return;
-    if (GameObject* p = player_.Get()) {
-        const Vec3 d = p->transform.Position() - transform->Position();
-        if (glm::dot(d, d) > kAwake * kAwake) return;
-    }
+    if (Asleep()) return;
     const float dt = Time::deltaTime;
     Vec3 dir = route[next] - onLine_;
     dir.y = 0;

@@ -51,6 +51,8 @@ private:
         Vec3 velocity;
     };
     void Gather(std::vector<Other>& out);
+    // Farther than kAwake from the player: it waits and does not look around.
+    bool Asleep() const;
     int Wrap(int i) const;
 
     Vec3 onLine_{0, 0, 0};  // where it is on its line, before the sideways step
