@@ -100,8 +100,11 @@ bool Game::Start(std::string& error) {
         modules_.push_back(std::move(audio));
     }
     {
-        auto render =
-            std::make_unique<RenderModule>(RenderOptions{.headless = options_.headless, .windowed = options_.windowed});
+        // A copy of each frame is kept only when one is to be read back or written out at the end.
+        auto render = std::make_unique<RenderModule>(
+            RenderOptions{.headless = options_.headless,
+                          .windowed = options_.windowed,
+                          .keepFrame = options_.keepFrames || !options_.screenshot.empty()});
         if (!render->Open(error)) return false;
         world_->AddModule(render.get());
         modules_.push_back(std::move(render));

@@ -16,6 +16,7 @@ struct Options {
     std::string dataDir;     // per-user data directory; empty: the platform default
     std::string settingsFile;  // settings file; empty: the default in the data directory
     std::string screenshot;    // PNG of the last frame
+    bool keepFrames = false;   // a copy of each frame for reading back (tests); on with `screenshot`
     std::string recordFile;    // input events written here
     std::string replayFile;    // input events read from here instead of the devices
     std::string dumpScene;     // object tree written here as JSON at exit

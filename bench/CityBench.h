@@ -89,8 +89,12 @@ struct CityScene {
         assets.LoadAll();
         world.SetAssets(&assets);
         physics = std::make_unique<PhysicsWorld>(world);
-        render = std::make_unique<RenderModule>(
-            RenderOptions{.windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false});
+        render = std::make_unique<RenderModule>(RenderOptions{.windowed = true,
+                                                              .windowWidth = 640,
+                                                              .windowHeight = 360,
+                                                              .hidden = true,
+                                                              .vsync = false,
+                                                              .keepFrame = false});  // as in the game
         if (!render->Open(error)) return false;
         world.AddModule(render.get());
         Screen::SetResolution(640, 360, false);

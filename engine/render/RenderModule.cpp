@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <unordered_map>
 
@@ -124,6 +125,12 @@ struct RenderModule::Gpu {
     std::shared_ptr<Mesh> merged = std::make_shared<Mesh>();
     MeshPtr mergedOwner = merged;
     std::unique_ptr<Material> mergedLook = std::make_unique<Material>("Merged");
+    // On software GL the pixels of what is handed over are drawn on other threads while this one
+    // goes on preparing the next draws, but a batch of draws is only handed over when flushed:
+    // the view is flushed every so many triangles (0: only at the end, right for GPUs, tile-based
+    // ones above all, for which a flush in the middle of a picture costs).
+    int flushTriangles = 0;
+    int sinceFlush = 0;
     int64_t frames = 0;
 };
 
@@ -184,6 +191,10 @@ SDL_GLContext MakeContext(SDL_Window* window, bool es) {
 }
 
 }  // namespace
+
+// How many triangles of the view are handed to a software rasteriser at a time (measured on the
+// city frame: 2,000 to 8,000 all gain about a millisecond over one hand-over at the end).
+constexpr int kSoftwareFlushTriangles = 3000;
 
 bool RenderModule::Open(std::string& error) {
     if (options_.headless || gpu_) return true;
@@ -246,6 +257,9 @@ bool RenderModule::Open(std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     gpu_->samples = std::min(std::max(options_.multisample, 0), static_cast<int>(maxSamples));
     if (const char* forced = std::getenv("KAL_MSAA")) gpu_->samples = std::min(std::atoi(forced), int(maxSamples));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && std::strstr(renderer, "llvmpipe")) gpu_->flushTriangles = kSoftwareFlushTriangles;
+    if (const char* forced = std::getenv("KAL_FLUSH_TRIANGLES")) gpu_->flushTriangles = std::atoi(forced);
     bool edgeFilter = options_.edgeFilter;
     if (const char* forced = std::getenv("KAL_EDGE_FILTER")) edgeFilter = std::atoi(forced) != 0;
     if (edgeFilter) {
@@ -381,25 +395,6 @@ void SetColor3(GLint loc, const Color& c, float scale = 1) { glUniform3f(loc, c.
 
 }  // namespace
 
-void RenderModule::Render() {
-    if (!gpu_ || !gpu_->context) return;
-    Gpu& g = *gpu_;
-    SDL_GL_MakeCurrent(g.window, g.context);
-    SyncWindow();
-    stats_ = {};
-    World* world = World::Current();
-    DrawScene(world);
-    if (g.samples > 1) {
-        // Resolves the samples into the scene image (same size: a plain resolve).
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
-        glBlitFramebuffer(0, 0, g.msW, g.msH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    if (g.edgeProgram) FilterEdges();
-    ComposeFrame();
-    if (++g.frames % 300 == 0) CollectMeshes(g.meshes);
-}
-
 namespace {
 
 void EnsureTarget(GLuint& fbo, GLuint& color, GLuint* depth, int& haveW, int& haveH, int w, int h) {
@@ -441,6 +436,38 @@ void EnsureMultisampled(GLuint& fbo, GLuint& color, GLuint& depth, int& haveW, i
 }
 
 }  // namespace
+
+void RenderModule::Render() {
+    if (!gpu_ || !gpu_->context) return;
+    Gpu& g = *gpu_;
+    SDL_GL_MakeCurrent(g.window, g.context);
+    SyncWindow();
+    stats_ = {};
+    World* world = World::Current();
+    DrawScene(world);
+    if (g.samples > 1) {
+        // Resolves the samples into the scene image (same size: a plain resolve).
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
+        glBlitFramebuffer(0, 0, g.msW, g.msH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // The frame is drawn where it is shown, unless a copy is kept to be read back; the view's
+    // last pass writes straight into it when the view has the window's size (no copy then).
+    GLuint frame = 0;
+    if (options_.keepFrame) {
+        EnsureTarget(g.frameFbo, g.frameColor, nullptr, g.frameW, g.frameH, windowW_, windowH_);
+        frame = g.frameFbo;
+    }
+    const bool windowSized = g.sceneW == windowW_ && g.sceneH == windowH_;
+    bool viewInFrame = false;
+    if (g.edgeProgram) {
+        viewInFrame = windowSized;
+        if (!viewInFrame) EnsureTarget(g.edgeFbo, g.edgeColor, nullptr, g.edgeW, g.edgeH, g.sceneW, g.sceneH);
+        FilterEdges(viewInFrame ? frame : g.edgeFbo);
+    }
+    ComposeFrame(frame, viewInFrame);
+    if (++g.frames % 300 == 0) CollectMeshes(g.meshes);
+}
 
 // How far scenery can show: the far plane, and nearer where the fog covers everything beyond
 // its end in the very colour of the sky (the surface would show as background).
@@ -485,6 +512,7 @@ void RenderModule::DrawScene(World* world) {
         u.known = false;
     }
     g.inUse = 1;
+    g.sinceFlush = 0;
     g.boundVao = 0;
     g.boundTexture = 0;
     glActiveTexture(GL_TEXTURE0);
@@ -769,15 +797,19 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
                        reinterpret_cast<void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
         ++stats_.drawCalls;
         stats_.triangles += static_cast<int>(sub.indexCount / 3);
+        g.sinceFlush += static_cast<int>(sub.indexCount / 3);
+    }
+    if (g.flushTriangles > 0 && g.sinceFlush >= g.flushTriangles) {
+        glFlush();
+        g.sinceFlush = 0;
     }
 }
 
 // ---- scaling, overlays and showing --------------------------------------------------------------
 
-void RenderModule::FilterEdges() {
+void RenderModule::FilterEdges(unsigned int target) {
     Gpu& g = *gpu_;
-    EnsureTarget(g.edgeFbo, g.edgeColor, nullptr, g.edgeW, g.edgeH, g.sceneW, g.sceneH);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.edgeFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, g.sceneW, g.sceneH);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -793,13 +825,14 @@ void RenderModule::FilterEdges() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void RenderModule::ComposeFrame() {
+void RenderModule::ComposeFrame(unsigned int frame, bool viewInFrame) {
     Gpu& g = *gpu_;
-    EnsureTarget(g.frameFbo, g.frameColor, nullptr, g.frameW, g.frameH, windowW_, windowH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.edgeProgram ? g.edgeFbo : g.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.frameFbo);
-    glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.frameFbo);
+    if (!viewInFrame) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.edgeProgram ? g.edgeFbo : g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame);
+        glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frame);
     glBindVertexArray(0);
     for (const render::OverlayEntry& e : std::vector<render::OverlayEntry>(render::Overlays())) {
         glViewport(0, 0, windowW_, windowH_);
@@ -809,10 +842,12 @@ void RenderModule::ComposeFrame() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         e.pass(windowW_, windowH_);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, windowW_, windowH_, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    g.hasFrame = true;
+    if (frame) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, windowW_, windowH_, 0, 0, windowW_, windowH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        g.hasFrame = true;
+    }
     SDL_GL_SwapWindow(g.window);
 }
 
@@ -844,7 +879,7 @@ bool RenderModule::WriteScreenshot(const std::string& path, std::string& error) 
     }
     FramePixels frame = ReadPixels();
     if (frame.rgba.empty()) {
-        error = "no frame has been drawn yet";
+        error = options_.keepFrame ? "no frame has been drawn yet" : "frames are not kept";
         return false;
     }
     Picture picture{frame.width, frame.height, std::move(frame.rgba)};

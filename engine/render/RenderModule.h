@@ -47,6 +47,10 @@ struct RenderOptions {
     // Smooths the 3D view's edges with a filter over the finished picture (cheaper than
     // multisampling on software GL).
     bool edgeFilter = true;
+    // Keeps a copy of each finished frame, which ReadPixels and WriteScreenshot read (a window's
+    // own image cannot be read back once shown). Costs a copy of the frame; the game keeps none
+    // unless it is to write a screenshot.
+    bool keepFrame = true;
 };
 
 struct RenderStats {
@@ -86,7 +90,8 @@ public:
 
     void Render() override;
 
-    // The window's image of the last frame (3D view and overlays); empty when none was drawn.
+    // The window's image of the last frame (3D view and overlays); empty when none was drawn or
+    // frames are not kept.
     FramePixels ReadPixels() const;
     // Writes the last frame as a PNG. False with a reason (no frame drawn, headless, I/O).
     bool WriteScreenshot(const std::string& path, std::string& error) const;
@@ -110,8 +115,11 @@ private:
     void Draw(const MeshPtr& mesh, const Mat4& model, Material& material, const SubMesh* ranges, size_t rangeCount,
               const render::LightSet& lights);
     void DrawTransparent();
-    void FilterEdges();
-    void ComposeFrame();
+    // Draws the filtered view into the framebuffer `target` (0: the window's).
+    void FilterEdges(unsigned int target);
+    // Brings the view into `frame` (0: the window's framebuffer) unless it is there already,
+    // draws the overlays over it and shows it.
+    void ComposeFrame(unsigned int frame, bool viewInFrame);
     RenderOptions options_;
     std::unique_ptr<Gpu> gpu_;
     RenderStats stats_;

@@ -57,6 +57,7 @@ TEST_F(ShellScenario, TheNoticeIsDrawnAlongTheBottomEdge) {
     Options o;
     o.dataDir = (dataDir->Path() / "file" / "data").string();
     o.windowed = true;
+    o.keepFrames = true;
     Game real(o);
     std::string error;
     if (!real.Start(error)) GTEST_SKIP() << "no GL context here: " << error;

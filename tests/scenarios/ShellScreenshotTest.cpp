@@ -14,6 +14,7 @@ TEST_F(ShellScenario, MenuIsDrawnInTheThemeColours) {
     Options o;
     o.dataDir = dataDir->Str();
     o.windowed = true;
+    o.keepFrames = true;
     Game real(o);
     std::string error;
     if (!real.Start(error)) GTEST_SKIP() << "no GL context here: " << error;

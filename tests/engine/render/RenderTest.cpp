@@ -457,6 +457,44 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheLastFrame) {
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
 }
 
+// As the game draws: no copy of the frame is kept, so the view (filtered, and scaled when the
+// window is larger) and the overlays go straight into the window's own framebuffer, and there is
+// nothing to read back afterwards.
+TEST_F(RenderTest, WithoutAKeptFrameTheViewIsDrawnInTheWindow) {
+    for (const int windowWidth : {640, 1280}) {
+        SCOPED_TRACE(windowWidth);
+        h.world.DestroyAll();
+        h.world.RemoveModule(render.get());
+        render.reset();
+        RenderOptions o;
+        o.windowed = true;
+        o.windowWidth = windowWidth;
+        o.windowHeight = windowWidth * 9 / 16;
+        o.keepFrame = false;
+        Open(o);
+        Screen::SetResolution(640, 360, false);
+        Box("Box", {0, 0, 0}, {2, 2, 2}, Desc("Green", Color(0, 1, 0, 1), false, true));
+        GLint boundThere = -1;
+        uint8_t centre[4] = {}, corner[4] = {};
+        const int handle = AddOverlayPass([&](int w, int hgt) {
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundThere);
+            glReadPixels(w / 2, hgt / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+            glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+        });
+        const FramePixels f = Frame();
+        RemoveOverlayPass(handle);
+        EXPECT_EQ(boundThere, 0) << "the overlays are drawn in the window";
+        EXPECT_EQ(centre[1], 255) << "the box is in the window under the overlays";
+        EXPECT_LT(centre[0], 3);
+        EXPECT_NEAR(corner[0], Channel(camera->backgroundColor.r), 2) << "and the background around it";
+        EXPECT_TRUE(f.rgba.empty());
+        std::string error;
+        test::TempDir dir;
+        EXPECT_FALSE(render->WriteScreenshot((dir.Path() / "shot.png").string(), error));
+        EXPECT_NE(error.find("not kept"), std::string::npos) << error;
+    }
+}
+
 TEST(RenderHeadless, DrawsNothingAndSaysSo) {
     RegisterRenderComponents();
     test::Harness h;
