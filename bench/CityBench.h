@@ -103,6 +103,9 @@ struct CityScene {
         cam->tag = "MainCamera";
         cam->AddComponent<Camera>();
         world.CreateObject("SystemManager")->AddComponent<Atmosphere>()->Refresh();
+        // The game scene's input object, idle (no device feeds it here): the player looks for it
+        // until it is there.
+        world.CreateObject("InputManager")->AddComponent<InputManager>()->SetEnabled(false);
         world.Instantiate("City");
         lodGroups = world.FindGameObjectsWithTag("LOD");
         AddFarCopies(world, assets, copies);
