@@ -73,6 +73,14 @@ inline void AddFarCopies(World& world, const Assets& assets, int copies) {
     for (int i = 0; i < copies && city; ++i) world.Instantiate(*city, kFarCopies[i % 4], math::Identity());
 }
 
+// As in the game, no copy of the frames is kept to be read back. (A template, so that the
+// benchmarks still build against a revision of the engine from before that option, which
+// `tools/budgets --before` measures them on.)
+template <class O>
+void KeepNoFrames(O& options) {
+    if constexpr (requires { options.keepFrame; }) options.keepFrame = false;
+}
+
 // The city by day or night at the start point, rendered into a hidden 640 x 360 window, with
 // `copies` far copies of the city beside it.
 struct CityScene {
@@ -89,12 +97,10 @@ struct CityScene {
         assets.LoadAll();
         world.SetAssets(&assets);
         physics = std::make_unique<PhysicsWorld>(world);
-        render = std::make_unique<RenderModule>(RenderOptions{.windowed = true,
-                                                              .windowWidth = 640,
-                                                              .windowHeight = 360,
-                                                              .hidden = true,
-                                                              .vsync = false,
-                                                              .keepFrame = false});  // as in the game
+        RenderOptions options{
+            .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false};
+        KeepNoFrames(options);
+        render = std::make_unique<RenderModule>(options);
         if (!render->Open(error)) return false;
         world.AddModule(render.get());
         Screen::SetResolution(640, 360, false);
