@@ -27,6 +27,7 @@
 #define RUNNING_ON_VALGRIND 0
 #endif
 
+#include "KeptFrames.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -73,14 +74,6 @@ inline void AddFarCopies(World& world, const Assets& assets, int copies) {
     for (int i = 0; i < copies && city; ++i) world.Instantiate(*city, kFarCopies[i % 4], math::Identity());
 }
 
-// As in the game, no copy of the frames is kept to be read back. (A template, so that the
-// benchmarks still build against a revision of the engine from before that option, which
-// `tools/budgets --before` measures them on.)
-template <class O>
-void KeepNoFrames(O& options) {
-    if constexpr (requires { options.keepFrame; }) options.keepFrame = false;
-}
-
 // The city by day or night at the start point, rendered into a hidden 640 x 360 window, with
 // `copies` far copies of the city beside it.
 struct CityScene {
@@ -99,7 +92,7 @@ struct CityScene {
         physics = std::make_unique<PhysicsWorld>(world);
         RenderOptions options{
             .windowed = true, .windowWidth = 640, .windowHeight = 360, .hidden = true, .vsync = false};
-        KeepNoFrames(options);
+        KeepFrames(options, false);  // as in the game
         render = std::make_unique<RenderModule>(options);
         if (!render->Open(error)) return false;
         world.AddModule(render.get());

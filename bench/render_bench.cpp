@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "KeptFrames.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -68,6 +69,7 @@ RenderOptions HiddenWindow() {
     o.windowHeight = 360;
     o.hidden = true;
     o.vsync = false;
+    bench::KeepFrames(o, std::getenv("KAL_BENCH_SCREENSHOT") != nullptr);
     return o;
 }
 

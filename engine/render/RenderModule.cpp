@@ -44,6 +44,7 @@ struct GpuMesh {
     std::weak_ptr<const Mesh> owner;
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;
+    bool colored = false;  // has a colour per vertex (otherwise white)
 };
 
 struct Uniforms {
@@ -96,8 +97,10 @@ struct RenderModule::Gpu {
     bool es = false;
     // Untextured and textured surfaces (sampling costs much on software GL, so plain colours skip
     // it), each without and with point and spot lights (the lights' loop slows every pixel of a
-    // program on software GL, even when no light is set): index textured + 2 x lit.
-    Uniforms programs[4]{};
+    // program on software GL, even when no light is set), and each for meshes without and with a
+    // colour per vertex (the static batches; every value carried from the corners to the pixels
+    // costs per triangle on software GL): index textured + 2 x lit + 4 x coloured.
+    Uniforms programs[8]{};
     int inUse = -1;
     GLuint white = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -228,9 +231,9 @@ bool RenderModule::Open(std::string& error) {
     SDL_GL_MakeCurrent(gpu_->window, gpu_->context);
     SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
     render::SetGlContext(true);
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 8; ++variant) {
         Uniforms& u = gpu_->programs[variant];
-        u.program = render::BuildProgram(gpu_->es, variant % 2 != 0, variant >= 2, error);
+        u.program = render::BuildProgram(gpu_->es, (variant & 1) != 0, (variant & 2) != 0, (variant & 4) != 0, error);
         if (!u.program) return false;
         const GLuint p = u.program;
         u.viewProj = glGetUniformLocation(p, "uViewProj");
@@ -340,7 +343,8 @@ GpuMesh& Upload(std::unordered_map<const Mesh*, GpuMesh>& cache, const Mesh* mes
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     // Without colours the attribute takes its constant value, white (set each frame).
-    if (mesh->colors.size() == mesh->vertices.size()) {
+    g.colored = !mesh->vertices.empty() && mesh->colors.size() == mesh->vertices.size();
+    if (g.colored) {
         if (!g.cbo) glGenBuffers(1, &g.cbo);
         glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->colors.size() * sizeof(Color)), mesh->colors.data(),
@@ -752,7 +756,7 @@ void RenderModule::Draw(const MeshPtr& mesh, const Mat4& model, Material& materi
     Gpu& g = *gpu_;
     const GpuMesh& gm = Upload(g.meshes, mesh.get(), mesh);
     const bool textured = material.mainTexture && material.mainTexture->Width() > 0;
-    const int variant = (textured ? 1 : 0) + (lights.count > 0 && !material.unlit ? 2 : 0);
+    const int variant = (textured ? 1 : 0) + (lights.count > 0 && !material.unlit ? 2 : 0) + (gm.colored ? 4 : 0);
     Uniforms& u = g.programs[variant];
     if (g.inUse != variant) {
         glUseProgram(u.program);

@@ -17,14 +17,18 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec3 vWorld;
+#ifdef COLORED
 flat out vec4 vColor;
+#endif
 #ifdef TEXTURED
 out vec2 vUv;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
+#ifdef COLORED
     vColor = aColor;
+#endif
     vNormal = uNormalMatrix * aNormal;
 #ifdef TEXTURED
     vUv = aUv;
@@ -39,12 +43,17 @@ void main() {
 // at its range, a spot's edge softened over the outer fifth of its cone); linear fog by distance
 // from the eye. Picture rows are stored top first, so v is
 // flipped when sampling. The vertex colour multiplies the material's; it is flat (one value per
-// triangle, the last corner's), which is what the static batches give and is cheaper to shade.
+// triangle, the last corner's), which is what the static batches give and is cheaper to shade;
+// meshes without colours use the variant without it (white).
 const char* SceneFragmentShaderBody() {
     return R"(
 in vec3 vNormal;
 in vec3 vWorld;
+#ifdef COLORED
 flat in vec4 vColor;
+#else
+const vec4 vColor = vec4(1.0);
+#endif
 #ifdef TEXTURED
 in vec2 vUv;
 #endif
@@ -155,11 +164,12 @@ unsigned int BuildEdgeFilter(bool es, std::string& error) {
     return LinkProgram(header + EdgeFilterVertexShaderBody(), header + EdgeFilterFragmentShaderBody(), error);
 }
 
-std::string ShaderHeader(bool es, bool textured, bool lights) {
+std::string ShaderHeader(bool es, bool textured, bool lights, bool colored) {
     std::string h = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     h += "#define MAX_LIGHTS " + std::to_string(kMaxDrawLights) + "\n";
     if (textured) h += "#define TEXTURED 1\n";
     if (lights) h += "#define LIGHTS 1\n";
+    if (colored) h += "#define COLORED 1\n";
     return h;
 }
 
@@ -212,8 +222,8 @@ unsigned int LinkProgram(const std::string& vertexSource, const std::string& fra
     return p;
 }
 
-unsigned int BuildProgram(bool es, bool textured, bool lights, std::string& error) {
-    const std::string header = ShaderHeader(es, textured, lights);
+unsigned int BuildProgram(bool es, bool textured, bool lights, bool colored, std::string& error) {
+    const std::string header = ShaderHeader(es, textured, lights, colored);
     return LinkProgram(header + SceneVertexShaderBody(), header + SceneFragmentShaderBody(), error);
 }
 

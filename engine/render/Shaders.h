@@ -11,11 +11,11 @@ constexpr int kMaxDrawLights = 3;
 // The shader body without its version line.
 const char* SceneVertexShaderBody();
 const char* SceneFragmentShaderBody();
-// The version line (and precision) for the context kind, whether surfaces sample a picture and
-// whether point and spot lights shine on them.
-std::string ShaderHeader(bool es, bool textured, bool lights = false);
+// The version line (and precision) for the context kind, whether surfaces sample a picture,
+// whether point and spot lights shine on them and whether vertices carry a colour (attribute 3).
+std::string ShaderHeader(bool es, bool textured, bool lights = false, bool colored = false);
 // Compiles and links the scene program; 0 with a reason in `error`.
-unsigned int BuildProgram(bool es, bool textured, bool lights, std::string& error);
+unsigned int BuildProgram(bool es, bool textured, bool lights, bool colored, std::string& error);
 // The edge filter over the finished 3D view: uniforms uScene (the view's picture, unit 0) and
 // uTexel (1 / its size); drawn as one triangle of three vertices with any vertex array bound.
 unsigned int BuildEdgeFilter(bool es, std::string& error);
