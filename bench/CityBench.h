@@ -69,6 +69,18 @@ inline void HideFarScenery(World& world, const Vec3& player) {
     }
 }
 
+// The scene's input object (made when there is none) with no device feeding it: a benchmark sets
+// its axes itself.
+inline InputManager* IdleInput(World& world) {
+    GameObject* im = world.Find("InputManager");
+    if (!im) im = world.CreateObject("InputManager");
+    auto* input = im->GetComponent<InputManager>();
+    if (!input) input = im->AddComponent<InputManager>();
+    input->SetEnabled(false);
+    for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
+    return input;
+}
+
 inline void AddFarCopies(World& world, const Assets& assets, int copies) {
     const Template* city = assets.FindTemplate("City");
     for (int i = 0; i < copies && city; ++i) world.Instantiate(*city, kFarCopies[i % 4], math::Identity());
@@ -102,9 +114,8 @@ struct CityScene {
         cam->tag = "MainCamera";
         cam->AddComponent<Camera>();
         world.CreateObject("SystemManager")->AddComponent<Atmosphere>()->Refresh();
-        // The game scene's input object, idle (no device feeds it here): the player looks for it
-        // until it is there.
-        world.CreateObject("InputManager")->AddComponent<InputManager>()->SetEnabled(false);
+        // The game scene's input object: the player looks for it until it is there.
+        IdleInput(world);
         world.Instantiate("City");
         lodGroups = world.FindGameObjectsWithTag("LOD");
         AddFarCopies(world, assets, copies);
@@ -155,12 +166,7 @@ struct WalkingGame {
             error = "the boot bar did not finish";
             return false;
         }
-        GameObject* im = world.Find("InputManager");
-        if (!im) im = world.CreateObject("InputManager");
-        auto* input = im->GetComponent<InputManager>();
-        if (!input) input = im->AddComponent<InputManager>();
-        input->SetEnabled(false);
-        for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
+        InputManager* input = IdleInput(world);
         AddFarCopies(world, game->GetAssets(), copies);
         GameObject* player =
             world.Instantiate(*game->GetAssets().FindTemplate("Player"), kStart, math::Euler(0, kStartYaw, 0));

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <thread>
 
+#include "CityBench.h"
 #include "app/Game.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -53,12 +54,7 @@ void HeadlessFrame(benchmark::State& state, Billboards billboards) {
         return;
     }
     World& world = game.GetWorld();
-    GameObject* im = world.Find("InputManager");
-    if (!im) im = world.CreateObject("InputManager");
-    auto* input = im->GetComponent<InputManager>();
-    if (!input) input = im->AddComponent<InputManager>();
-    input->SetEnabled(false);
-    for (Transform* source : im->transform.Children()) source->gameObject->SetActive(false);
+    InputManager* input = bench::IdleInput(world);
     GameObject* player =
         world.Instantiate(*game.GetAssets().FindTemplate("Player"), {50, 1, 20}, math::Euler(0, 150, 0));
     player->name = "Player";

@@ -196,7 +196,8 @@ SDL_GLContext MakeContext(SDL_Window* window, bool es) {
 }  // namespace
 
 // How many triangles of the view are handed to a software rasteriser at a time (measured on the
-// city frame: 2,000 to 8,000 all gain about a millisecond over one hand-over at the end).
+// city frame: 2,000 to 5,000 gain alike, over a millisecond against one hand-over at the end;
+// 8,000 loses most of it).
 constexpr int kSoftwareFlushTriangles = 3000;
 
 bool RenderModule::Open(std::string& error) {
@@ -462,10 +463,8 @@ void RenderModule::Render() {
         EnsureTarget(g.frameFbo, g.frameColor, nullptr, g.frameW, g.frameH, windowW_, windowH_);
         frame = g.frameFbo;
     }
-    const bool windowSized = g.sceneW == windowW_ && g.sceneH == windowH_;
-    bool viewInFrame = false;
+    const bool viewInFrame = g.edgeProgram && g.sceneW == windowW_ && g.sceneH == windowH_;
     if (g.edgeProgram) {
-        viewInFrame = windowSized;
         if (!viewInFrame) EnsureTarget(g.edgeFbo, g.edgeColor, nullptr, g.edgeW, g.edgeH, g.sceneW, g.sceneH);
         FilterEdges(viewInFrame ? frame : g.edgeFbo);
     }
